@@ -1,0 +1,5 @@
+#include "core/current_chart.h"
+
+HWND hwndCurrentChart;
+
+HWND CurrentChartWindow() { return hwndCurrentChart; }

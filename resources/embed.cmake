@@ -1,0 +1,10 @@
+# Writes every resource file as a named text constant: korbo_resource_<name>.
+set(body "// Generated from resources/: do not edit.\n#include <string_view>\n")
+foreach(f ${FILES})
+  file(READ ${SRC}/${f} content)
+  string(MAKE_C_IDENTIFIER ${f} id)
+  string(APPEND body "extern const std::string_view korbo_resource_${id};\n")
+  string(APPEND body "const std::string_view korbo_resource_${id} = R\"KORBORES(${content})KORBORES\";\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
