@@ -1,0 +1,3 @@
+#include "exchange/reimport_state.h"
+
+int16_t bSkipLinkClear;

@@ -1,0 +1,4 @@
+#include "shell/frame_state.h"
+
+HWND hwndFrame;
+int16_t bStartupState;
