@@ -1,0 +1,57 @@
+// A chart for tests: a frame window and a chart window in the window table, the chart's
+// record and blocks created and locked as the current chart; freed again at the end, with
+// a check that no memory block is left behind.
+#pragma once
+
+#include "core/sched.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kit {
+
+struct ChartOptions {
+    bool mainPane = false;      // also create the main pane and store it in hwndMainPane
+    bool moveOnRealloc = true;  // every growth moves its block (stale pointers are caught)
+};
+
+class ScopedChart {
+  public:
+    explicit ScopedChart(ChartOptions options = {});
+    ~ScopedChart();
+    ScopedChart(const ScopedChart&) = delete;
+    ScopedChart& operator=(const ScopedChart&) = delete;
+
+    // Makes this chart the current one and locks its record.
+    SCHED& MakeCurrent();
+    SCHED& operator*() { return MakeCurrent(); }
+    SCHED* operator->() { return &MakeCurrent(); }
+
+    HWND frame;
+    HWND window;
+    HWND mainPane;
+    bool created = false; // CreateChartRecord succeeded
+
+  private:
+    int liveBlocksBefore_;
+    bool moveBefore_;
+};
+
+// Gives the current chart the values of a new chart that the chart-model tests rely on.
+void ApplyNewChartValues();
+
+// A gtest fixture holding one chart.
+class ChartTest : public ::testing::Test {
+  protected:
+    void SetUp() override { chart_ = std::make_unique<ScopedChart>(Options()); }
+    void TearDown() override { chart_.reset(); }
+    virtual ChartOptions Options() const { return {}; }
+    SCHED& S() { return chart_->MakeCurrent(); }
+    ScopedChart& Chart() { return *chart_; }
+
+  private:
+    std::unique_ptr<ScopedChart> chart_;
+};
+
+} // namespace kit
