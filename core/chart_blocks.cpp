@@ -5,13 +5,12 @@
 #include "core/messages.h"
 #include "core/paste_buffer.h"
 #include "core/sched.h"
+#include "core/task_lines.h"
+#include "core/workday_cache.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
 
 #include <algorithm>
-
-// Puts a task line into its reset state (with the task-line records).
-void ResetTaskLine(int n);
 
 namespace {
 
@@ -196,6 +195,7 @@ void FreeChartRecord() {
     if (hwndCurrentChart && IsWindow(hwndCurrentChart)) {
         LockCurrentChart();
         if (bChartLocked) {
+            FreeChartCalendarCache(hCurSched);
             GlobalUnlock(hCurSched);
             GlobalFree(hCurSched);
         }
