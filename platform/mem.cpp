@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
 struct Block {
+    bool live = false;
     unsigned char* data = nullptr;
     size_t reserve = 0; // bytes allocated underneath
     DWORD size = 0;     // bytes asked for
@@ -14,8 +15,9 @@ struct Block {
 };
 
 struct MemState {
-    std::unordered_map<uint32_t, Block> blocks;
-    uint32_t nextId = 1;
+    // Indexed by handle: handles are handed out in order and never reused.
+    std::vector<Block> blocks = std::vector<Block>(1);
+    int live = 0;
     int failAt = 0; // requests left until the failing one; 0 = none
     int requests = 0;
     bool moveOnRealloc = false;
@@ -41,8 +43,8 @@ unsigned char* rawAlloc(size_t n) {
 
 Block* find(HGLOBAL h) {
     auto& blocks = state().blocks;
-    auto it = blocks.find(h.id);
-    return it == blocks.end() ? nullptr : &it->second;
+    if (h.id == 0 || h.id >= blocks.size() || !blocks[h.id].live) return nullptr;
+    return &blocks[h.id];
 }
 
 } // namespace
@@ -52,8 +54,9 @@ HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
     unsigned char* p = rawAlloc(bytes);
     if (!p) return nullptr;
     MemState& s = state();
-    uint32_t id = s.nextId++;
-    s.blocks[id] = Block{p, bytes ? bytes : 1, bytes, 0};
+    uint32_t id = static_cast<uint32_t>(s.blocks.size());
+    s.blocks.push_back(Block{true, p, bytes ? bytes : 1, bytes, 0});
+    ++s.live;
     return HGLOBAL(id);
 }
 
@@ -113,17 +116,17 @@ UINT GlobalLockCount(HGLOBAL h) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL h) {
-    auto& blocks = state().blocks;
-    auto it = blocks.find(h.id);
-    if (it == blocks.end()) return h;
-    std::free(it->second.data);
-    blocks.erase(it);
+    Block* b = find(h);
+    if (!b) return h;
+    std::free(b->data);
+    *b = Block{};
+    --state().live;
     return nullptr;
 }
 
 void MemFailNth(int n) { state().failAt = n > 0 ? n : 0; }
 int MemRequestCount() { return state().requests; }
 void MemResetRequestCount() { state().requests = 0; }
-int MemLiveBlocks() { return static_cast<int>(state().blocks.size()); }
+int MemLiveBlocks() { return state().live; }
 void MemSetMoveOnRealloc(bool on) { state().moveOnRealloc = on; }
 bool MemMoveOnRealloc() { return state().moveOnRealloc; }
