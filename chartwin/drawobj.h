@@ -21,10 +21,10 @@ struct DRAWOBJ : std::array<int16_t, 8> {
     int16_t& nDOEndsOrBorder() { return (*this)[7]; }
 
     // The attribute words by what they mean for each kind.
-    int16_t& lineColor() { return (*this)[5]; }    // line: colour
-    int16_t& linePattern() { return (*this)[6]; }  // line: pattern 0..3
-    int16_t& lineEnds() { return (*this)[7]; }     // line: ends 0..6
-    int16_t& backColor() { return (*this)[5]; }    // box, circle: background 0..19 (19 Null)
-    int16_t& borderColor() { return (*this)[6]; }  // box, circle: border colour 0..18
+    int16_t& lineColor() { return (*this)[5]; }     // line: colour
+    int16_t& linePattern() { return (*this)[6]; }   // line: pattern 0..3
+    int16_t& lineEnds() { return (*this)[7]; }      // line: ends 0..6
+    int16_t& backColor() { return (*this)[5]; }     // box, circle: background 0..19 (19 Null)
+    int16_t& borderColor() { return (*this)[6]; }   // box, circle: border colour 0..18
     int16_t& borderPattern() { return (*this)[7]; } // box, circle: pattern 0..3
 };

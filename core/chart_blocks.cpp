@@ -11,16 +11,21 @@
 #include "shell/frame_state.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-constexpr UINT kMsgNoMemory = 45;      // "Problem allocating memory"
+constexpr UINT kMsgNoMemory = 45;       // "Problem allocating memory"
 constexpr UINT kMsgMemoryProblems = 86; // "Memory Problems... Possible data loss"
 
 // The current chart's record, or null when no chart is locked.
-SCHED* chart() { return bChartLocked ? lpSched : nullptr; }
+SCHED* chart() {
+    return bChartLocked ? lpSched : nullptr;
+}
 
-template <typename T> T* lockAs(HGLOBAL h) { return static_cast<T*>(GlobalLock(h)); }
+template <typename T> T* lockAs(HGLOBAL h) {
+    return static_cast<T*>(GlobalLock(h));
+}
 
 void unlock(HGLOBAL h) {
     if (h) GlobalUnlock(h);
@@ -80,7 +85,8 @@ void freeLineBlocks(SCHED& s) {
 }
 
 void freeHeadWork(SCHED& s) {
-    for (int k = 0; k < 9; ++k) blocks::Free(s.hHeadWork[k], s.lpHeadWork[k]);
+    for (int k = 0; k < 9; ++k)
+        blocks::Free(s.hHeadWork[k], s.lpHeadWork[k]);
 }
 
 // Allocates and locks the nine heading work buffers; on any failure frees them all.
@@ -96,14 +102,17 @@ bool allocHeadWork(SCHED& s) {
     return true;
 }
 
-// Re-locks one block whose pointer must stay valid while its group is locked.
-template <typename T> void relock(HGLOBAL h, T*& p) {
-    unlock(h);
+// Refreshes the pointer of a block that moved while its group is locked; the block's
+// lock count is left as it was.
+template <typename T> void followBlock(HGLOBAL h, T*& p) {
     p = lockAs<T>(h);
+    unlock(h);
 }
 
 // The size of an object list or picture block for one record beyond `last`.
-int32_t sizeForLast(int16_t last, int32_t step) { return (int32_t(last) + 2) * step; }
+int32_t sizeForLast(int16_t last, int32_t step) {
+    return (int32_t(last) + 2) * step;
+}
 
 } // namespace
 
@@ -231,13 +240,15 @@ BOOL ReallocLineBlocks() {
 void LockColumnTexts() {
     SCHED* s = chart();
     if (!s) return;
-    for (int k = 0; k < 10; ++k) s->lpColumnText[k] = lockAs<char>(s->hColumnText[k]);
+    for (int k = 0; k < 10; ++k)
+        s->lpColumnText[k] = lockAs<char>(s->hColumnText[k]);
 }
 
 void UnlockColumnTexts() {
     SCHED* s = chart();
     if (!s) return;
-    for (int k = 0; k < 10; ++k) unlock(s->hColumnText[k]);
+    for (int k = 0; k < 10; ++k)
+        unlock(s->hColumnText[k]);
 }
 
 void LockChartBlocks() {
@@ -274,7 +285,9 @@ char* LockSymbolTexts() {
     return s->lpSymText;
 }
 
-void RelockSymbolTexts() { LockSymbolTexts(); }
+void RelockSymbolTexts() {
+    LockSymbolTexts();
+}
 
 void UnlockSymbolTexts() {
     if (SCHED* s = chart()) unlock(s->hSymText);
@@ -298,22 +311,42 @@ void unlockBlock(int16_t SCHED::*flag, HGLOBAL SCHED::*h) {
 
 } // namespace
 
-void LockPictures() { lockBlock(&SCHED::bPicturesLocked, &SCHED::hPictures, &SCHED::lpPictures); }
-void UnlockPictures() { unlockBlock(&SCHED::bPicturesLocked, &SCHED::hPictures); }
-void LockLineObjects() { lockBlock(&SCHED::bLineObjsLocked, &SCHED::hLineObjs, &SCHED::lpLineObjs); }
-void UnlockLineObjects() { unlockBlock(&SCHED::bLineObjsLocked, &SCHED::hLineObjs); }
-void LockBoxObjects() { lockBlock(&SCHED::bBoxObjsLocked, &SCHED::hBoxObjs, &SCHED::lpBoxObjs); }
-void UnlockBoxObjects() { unlockBlock(&SCHED::bBoxObjsLocked, &SCHED::hBoxObjs); }
+void LockPictures() {
+    lockBlock(&SCHED::bPicturesLocked, &SCHED::hPictures, &SCHED::lpPictures);
+}
+void UnlockPictures() {
+    unlockBlock(&SCHED::bPicturesLocked, &SCHED::hPictures);
+}
+void LockLineObjects() {
+    lockBlock(&SCHED::bLineObjsLocked, &SCHED::hLineObjs, &SCHED::lpLineObjs);
+}
+void UnlockLineObjects() {
+    unlockBlock(&SCHED::bLineObjsLocked, &SCHED::hLineObjs);
+}
+void LockBoxObjects() {
+    lockBlock(&SCHED::bBoxObjsLocked, &SCHED::hBoxObjs, &SCHED::lpBoxObjs);
+}
+void UnlockBoxObjects() {
+    unlockBlock(&SCHED::bBoxObjsLocked, &SCHED::hBoxObjs);
+}
 void LockCircleObjects() {
     lockBlock(&SCHED::bCircleObjsLocked, &SCHED::hCircleObjs, &SCHED::lpCircleObjs);
 }
-void UnlockCircleObjects() { unlockBlock(&SCHED::bCircleObjsLocked, &SCHED::hCircleObjs); }
-void LockFreeTexts() { lockBlock(&SCHED::bFreeTextsLocked, &SCHED::hFreeTexts, &SCHED::lpFreeTexts); }
-void UnlockFreeTexts() { unlockBlock(&SCHED::bFreeTextsLocked, &SCHED::hFreeTexts); }
+void UnlockCircleObjects() {
+    unlockBlock(&SCHED::bCircleObjsLocked, &SCHED::hCircleObjs);
+}
+void LockFreeTexts() {
+    lockBlock(&SCHED::bFreeTextsLocked, &SCHED::hFreeTexts, &SCHED::lpFreeTexts);
+}
+void UnlockFreeTexts() {
+    unlockBlock(&SCHED::bFreeTextsLocked, &SCHED::hFreeTexts);
+}
 void LockFreeTextHeap() {
     lockBlock(&SCHED::bFreeTextHeapLocked, &SCHED::hFreeTextHeap, &SCHED::lpFreeTextHeap);
 }
-void UnlockFreeTextHeap() { unlockBlock(&SCHED::bFreeTextHeapLocked, &SCHED::hFreeTextHeap); }
+void UnlockFreeTextHeap() {
+    unlockBlock(&SCHED::bFreeTextHeapLocked, &SCHED::hFreeTextHeap);
+}
 
 // ---- Growth ----
 
@@ -380,24 +413,26 @@ BOOL GrowColumnText(int16_t nExtra, int nSide, int nColumn) {
     if (!blocks::Resize<char>(s->hColumnText[k], s->dwBytesColumnText[k],
                               s->dwBytesColumnText[k] + extra, 1))
         return FALSE;
-    if (s->bBlocksLocked) relock(s->hColumnText[k], s->lpColumnText[k]);
+    if (s->bBlocksLocked) followBlock(s->hColumnText[k], s->lpColumnText[k]);
     return TRUE;
 }
 
 BOOL GrowSymbolTexts(int32_t nExtra) {
     SCHED* s = chart();
     if (!s) return FALSE;
-    const int32_t extra = std::max<int32_t>(nExtra, 0) + kSymTextMargin;
-    if (!blocks::Resize<char>(s->hSymText, s->dwBytesSymText, s->dwBytesSymText + extra, 1))
+    const int64_t bytes =
+        int64_t(s->dwBytesSymText) + std::max<int32_t>(nExtra, 0) + kSymTextMargin;
+    if (bytes > INT32_MAX ||
+        !blocks::Resize<char>(s->hSymText, s->dwBytesSymText, int32_t(bytes), 1))
         return FALSE;
-    if (s->bBlocksLocked) relock(s->hSymText, s->lpSymText);
+    if (s->bBlocksLocked) followBlock(s->hSymText, s->lpSymText);
     return TRUE;
 }
 
 BOOL GrowFreeTextHeap(int32_t nExtra) {
     SCHED* s = chart();
     if (!s) return FALSE;
-    if (int32_t(s->nFreeTextChars) + nExtra > kMaxFreeTextChars) return FALSE;
+    if (int64_t(s->nFreeTextChars) + nExtra > kMaxFreeTextChars) return FALSE;
     UnlockFreeTextHeap();
     const int32_t extra = std::max<int32_t>(nExtra, 0) + kFreeTextHeapMargin;
     if (!blocks::Resize<char>(s->hFreeTextHeap, s->dwBytesFreeTextHeap,

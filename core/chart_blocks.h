@@ -13,14 +13,14 @@
 #include <cstdint>
 
 // Sizes of a new chart's blocks, in nominal bytes.
-constexpr int32_t kNewSymbolBytes = 96;       // each of SYM1, SYM2, SYM3
-constexpr int32_t kNewColumnTextBytes = 50;   // each column-text heap
+constexpr int32_t kNewSymbolBytes = 96;     // each of SYM1, SYM2, SYM3
+constexpr int32_t kNewColumnTextBytes = 50; // each column-text heap
 constexpr int32_t kNewSymTextBytes = 46;
 constexpr int32_t kNewFreeTextsBytes = 184;
 constexpr int32_t kNewFreeTextHeapBytes = 100;
 constexpr int32_t kRestartFreeTextHeapBytes = 300; // after FreeFreeTextHeap
 constexpr int32_t kNewPicturesBytes = 274;
-constexpr int32_t kNewDrawObjBytes = 16;      // each object list
+constexpr int32_t kNewDrawObjBytes = 16; // each object list
 constexpr int kMinLineCapacity = 6;
 constexpr std::array<int32_t, 9> kHeadWorkBytes = {400, 400, 400, 200, 200, 200, 200, 800, 800};
 
@@ -117,6 +117,6 @@ BOOL GrowBoxObjects();
 BOOL GrowCircleObjects();
 
 // How many records the chart's blocks hold (from their size fields).
-int32_t TaskLineRecords();  // task-line records
-int32_t SymMapRows();       // symbol-map rows
-int32_t SymbolRecords();    // records common to SYM1, SYM2 and SYM3
+int32_t TaskLineRecords(); // task-line records
+int32_t SymMapRows();      // symbol-map rows
+int32_t SymbolRecords();   // records common to SYM1, SYM2 and SYM3

@@ -22,7 +22,9 @@ int32_t lFontLastSize = -1;
 
 namespace {
 
-template <typename T> T* lockAs(HGLOBAL h) { return static_cast<T*>(GlobalLock(h)); }
+template <typename T> T* lockAs(HGLOBAL h) {
+    return static_cast<T*>(GlobalLock(h));
+}
 
 void unlock(HGLOBAL h) {
     if (h) GlobalUnlock(h);
@@ -33,8 +35,8 @@ BOOL growFaceList(HGLOBAL& h, int32_t& bytes, FONTFACEENTRY*& p) {
         return FALSE;
     // The lists stay locked across the growth: their pointer follows the block.
     if (bFontFacesLocked) {
-        unlock(h);
         p = lockAs<FONTFACEENTRY>(h);
+        unlock(h);
     }
     return TRUE;
 }
@@ -89,9 +91,13 @@ BOOL GrowPrinterFontList() {
     return growFaceList(hPrinterFontFaces, dwBytesPrinterFontFaces, lpPrinterFontFaces);
 }
 
-BOOL GrowScreenFontSizes() { return growSizeTable(hScreenFontSizes, dwBytesScreenFontSizes); }
+BOOL GrowScreenFontSizes() {
+    return growSizeTable(hScreenFontSizes, dwBytesScreenFontSizes);
+}
 
-BOOL GrowPrinterFontSizes() { return growSizeTable(hPrinterFontSizes, dwBytesPrinterFontSizes); }
+BOOL GrowPrinterFontSizes() {
+    return growSizeTable(hPrinterFontSizes, dwBytesPrinterFontSizes);
+}
 
 void FreeFontFaceLists() {
     UnlockFontFaceLists();

@@ -37,10 +37,13 @@ template <typename T> void freeBlock(HGLOBAL& h, T*& p) {
 
 } // namespace
 
-void FreePasteLines() { freeBlock(hPasteLines, lpPasteLines); }
+void FreePasteLines() {
+    freeBlock(hPasteLines, lpPasteLines);
+}
 
 void FreePasteBuffer() {
-    for (int k = 0; k < 10; ++k) freeBlock(hPasteColumnText[k], lpPasteColumnText[k]);
+    for (int k = 0; k < 10; ++k)
+        freeBlock(hPasteColumnText[k], lpPasteColumnText[k]);
     freeBlock(hPasteSymText, lpPasteSymText);
     freeBlock(hPasteLines, lpPasteLines);
     freeBlock(hPasteSyms, lpPasteSyms);

@@ -33,8 +33,8 @@ extern std::array<char*, 10> lpPasteColumnText;
 extern std::array<int32_t, 10> dwBytesPasteColumnText;
 extern std::array<int32_t, 10> nPasteColumnTextLast; // last used byte, 0 when empty
 
-extern int16_t bPasteLocked; // the buffer's blocks are locked
-extern int16_t bCopyOnly;    // 1 while copying, 0 for a cut
+extern int16_t bPasteLocked;        // the buffer's blocks are locked
+extern int16_t bCopyOnly;           // 1 while copying, 0 for a cut
 extern int16_t nHighestDeletedLine; // highest line removed by the last delete or cut
 
 // Unlocks and frees every paste block; handles and pointers become 0 and the lock flag

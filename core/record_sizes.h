@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-constexpr int32_t kTaskLineBytes = 128; // one TASKLINE
-constexpr int32_t kTaskLineStep = 128;  // added per line
+constexpr int32_t kTaskLineBytes = 128;  // one TASKLINE
+constexpr int32_t kTaskLineStep = 128;   // added per line
 constexpr int32_t kSymMapRowBytes = 256; // one SYMMAP row
 constexpr int32_t kSymMapStep = 258;     // added per line
 constexpr int32_t kSymRecordBytes = 32;  // one SYM1, SYM2 or SYM3

@@ -26,13 +26,13 @@ struct TASKLINE {
     int16_t nTextSize;                  // point size of the cell texts
     int16_t nLineY;                     // y of the line's centre, -1 not laid out
     int16_t nLineY2;                    // second copy of the y position
-    int16_t nLastSym;    // position of the last symbol: -1 none, 0..127; 999 while deleted
-    int16_t nGridStyle;  // grid line type or width 0..4, -1 chart default
-    int16_t nGridColor;  // grid colour 0..18, -1 chart default
-    int16_t nGridLeft;   // grid across the left columns: 1 on, 0 off, -1 chart default
-    int16_t nGridRight;  // grid across the right columns: the same
-    int16_t nGridDate;   // grid across the date area: the same
-    int16_t nGridSpare;  // a fourth override of the same kind, stored and carried only
+    int16_t nLastSym;   // position of the last symbol: -1 none, 0..127; 999 while deleted
+    int16_t nGridStyle; // grid line type or width 0..4, -1 chart default
+    int16_t nGridColor; // grid colour 0..18, -1 chart default
+    int16_t nGridLeft;  // grid across the left columns: 1 on, 0 off, -1 chart default
+    int16_t nGridRight; // grid across the right columns: the same
+    int16_t nGridDate;  // grid across the date area: the same
+    int16_t nGridSpare; // a fourth override of the same kind, stored and carried only
     std::array<int32_t, 5> lLeftTextOff;  // offsets of the left cell texts, -1 none
     std::array<int16_t, 5> nLeftTextLen;  // their lengths, 0 none
     std::array<int32_t, 5> lRightTextOff; // the same for the right cells
@@ -70,26 +70,26 @@ struct SYM1 {
 };
 
 struct SYM2 {
-    float fSymSize;       // size factor 0.1..5.0; 0 = the chart's default size
-    int16_t nNextSym;     // horizontal connector 1: target position in the line, -1 none
-    int16_t nNextStyle;   // its connector palette entry 0..9
-    int16_t nNextSym2;    // horizontal connector 2: target position, -1 none
-    int16_t nNextStyle2;  // its style 0..9
-    int16_t nSymX;        // x in chart units
-    int16_t nSymX2;       // second copy of the x position
-    int32_t nSymTextOff;  // offset of the text in the symbol-text heap, -1 none
-    int16_t nSymTextLen;  // length of the text, at most 179
-    int16_t nLink1Line;   // task link 1: target line, -1 empty
-    int16_t nLink1Sym;    // target position in that line's SYMMAP row
-    int16_t nLink1Style;  // vertical-connector palette entry 0..3
-    int16_t nLink2Line;   // task link 2
+    float fSymSize;      // size factor 0.1..5.0; 0 = the chart's default size
+    int16_t nNextSym;    // horizontal connector 1: target position in the line, -1 none
+    int16_t nNextStyle;  // its connector palette entry 0..9
+    int16_t nNextSym2;   // horizontal connector 2: target position, -1 none
+    int16_t nNextStyle2; // its style 0..9
+    int16_t nSymX;       // x in chart units
+    int16_t nSymX2;      // second copy of the x position
+    int32_t nSymTextOff; // offset of the text in the symbol-text heap, -1 none
+    int16_t nSymTextLen; // length of the text, at most 179
+    int16_t nLink1Line;  // task link 1: target line, -1 empty
+    int16_t nLink1Sym;   // target position in that line's SYMMAP row
+    int16_t nLink1Style; // vertical-connector palette entry 0..3
+    int16_t nLink2Line;  // task link 2
     int16_t nLink2Sym;
     int16_t nLink2Style;
 };
 
 struct SYM3 {
-    int32_t lSymMinute;  // minute 0..59
-    int16_t nLink3Line;  // task links 3, 4 and 5, as in SYM2
+    int32_t lSymMinute; // minute 0..59
+    int16_t nLink3Line; // task links 3, 4 and 5, as in SYM2
     int16_t nLink3Sym;
     int16_t nLink3Style;
     int16_t nLink4Line;
@@ -102,35 +102,35 @@ struct SYM3 {
 
 // One free-form text object; its text lives in the free-text heap.
 struct FREETEXTOBJ {
-    int16_t nFTLeft;   // box in chart units
+    int16_t nFTLeft; // box in chart units
     int16_t nFTTop;
-    int16_t nFTRight;  // widened by the painter to fit the text
+    int16_t nFTRight; // widened by the painter to fit the text
     int16_t nFTBottom;
-    int16_t nFTLastTextLine;          // last text line (line count - 1), -1 none
+    int16_t nFTLastTextLine;            // last text line (line count - 1), -1 none
     std::array<int16_t, 40> aFTLineLen; // length of each text line
-    int16_t nFTPage;       // page the text shows on, -1 all pages
-    int16_t bFTBorder;     // a border is drawn
-    int16_t nFTBackColor;  // background colour; outside 0..18 the chart background
-    int16_t nFTTextColor;  // text colour; outside 1..18 the default text colour
-    int16_t nFTTextOff;    // offset of the text in the free-text heap
-    int16_t nFTTextLen;    // length of the text, 0 none, at most 999
-    char szFTFont[60];     // face
+    int16_t nFTPage;                    // page the text shows on, -1 all pages
+    int16_t bFTBorder;                  // a border is drawn
+    int16_t nFTBackColor;               // background colour; outside 0..18 the chart background
+    int16_t nFTTextColor;               // text colour; outside 1..18 the default text colour
+    int16_t nFTTextOff;                 // offset of the text in the free-text heap
+    int16_t nFTTextLen;                 // length of the text, 0 none, at most 999
+    char szFTFont[60];                  // face
     int16_t nFTFontSize;
-    int16_t bFTBold;       // bold when > 0
-    int16_t bFTItalic;     // italic when > 0
+    int16_t bFTBold;   // bold when > 0
+    int16_t bFTItalic; // italic when > 0
     int16_t bFTUnderline;
     int16_t bFTTransparent;
-    int16_t nFTAlign;      // 0 left, 1 centred, 2 right
+    int16_t nFTAlign; // 0 left, 1 centred, 2 right
 };
 
 // One imported picture.
 struct GRAPHICOBJ {
-    char szPicPath[256];    // path of the picture file
-    int16_t nPicLeft;       // box in chart units
+    char szPicPath[256]; // path of the picture file
+    int16_t nPicLeft;    // box in chart units
     int16_t nPicRight;
     int16_t nPicTop;
     int16_t nPicBottom;
-    int16_t nPicWidth;      // size as placed
+    int16_t nPicWidth; // size as placed
     int16_t nPicHeight;
     int16_t bPicAllPages;   // shown on all pages
     int16_t bPicBackground; // drawn in the background

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 // A named row `name` = element `index` of a table of rows, as a reference to the row.
+// clang-format off
 #define KORBO_ROW(name, index)                                                             \
     auto& name() { return (*this)[index]; }                                                \
     const auto& name() const { return (*this)[index]; }
+// clang-format on
 
 // Symbol palette: eight rows of 16 entries, then one marking letter per entry.
 struct PALETTESYM : std::array<std::array<int16_t, 16>, 8> {
@@ -28,8 +30,8 @@ struct PALETTESYM : std::array<std::array<int16_t, 16>, 8> {
 
 // Symbol palette placements: five rows of 16 entries.
 struct PALETTESYMPLACE : std::array<std::array<int16_t, 16>, 5> {
-    KORBO_ROW(aShapeDateVPlace, 0)  // 0 above, 1 middle, 2 below, 3 hidden
-    KORBO_ROW(aShapeDateHPlace, 1)  // 0 left, 1 centre, 2 right
+    KORBO_ROW(aShapeDateVPlace, 0) // 0 above, 1 middle, 2 below, 3 hidden
+    KORBO_ROW(aShapeDateHPlace, 1) // 0 left, 1 centre, 2 right
     KORBO_ROW(aShapeTextVPlace, 2)
     KORBO_ROW(aShapeTextHPlace, 3)
     KORBO_ROW(aShapeLinePattern, 4)

@@ -3,5 +3,9 @@
 int nChartInvalidations;
 int nLineAreaInvalidations;
 
-void InvalidateChart() { ++nChartInvalidations; }
-void InvalidateLineArea() { ++nLineAreaInvalidations; }
+void InvalidateChart() {
+    ++nChartInvalidations;
+}
+void InvalidateLineArea() {
+    ++nLineAreaInvalidations;
+}

@@ -5,14 +5,14 @@
 
 // Version code of the chart file read last (the chart record's nFileVersion).
 enum FILEVERSION : int16_t {
-    FILEVER_10 = 10,   // "KORBO"
-    FILEVER_21 = 21,   // "KV2C " and "KV214"
-    FILEVER_30 = 30,   // "KV30 " (also as a template)
-    FILEVER_30A = 31,  // "KV30A"
-    FILEVER_30B = 32,  // "KV30B" (also as a template)
-    FILEVER_30C = 33,  // "KV30C"
-    FILEVER_31A = 34,  // "KV31A"
-    FILEVER_400 = 40,  // "KV400"
+    FILEVER_10 = 10,       // "KORBO"
+    FILEVER_21 = 21,       // "KV2C " and "KV214"
+    FILEVER_30 = 30,       // "KV30 " (also as a template)
+    FILEVER_30A = 31,      // "KV30A"
+    FILEVER_30B = 32,      // "KV30B" (also as a template)
+    FILEVER_30C = 33,      // "KV30C"
+    FILEVER_31A = 34,      // "KV31A"
+    FILEVER_400 = 40,      // "KV400"
     FILEVER_TPL_31A = 310, // a "KV31A" template
     FILEVER_TPL_400 = 400, // a "KV400" template
 };

@@ -128,9 +128,9 @@ struct Snapshot {
 };
 
 std::vector<HGLOBAL> ChartHandles(const SCHED& s) {
-    std::vector<HGLOBAL> h = {s.hTaskLines, s.hSymMap,   s.hSym1,        s.hSym2,
+    std::vector<HGLOBAL> h = {s.hTaskLines, s.hSymMap,   s.hSym1,         s.hSym2,
                               s.hSym3,      s.hSymText,  s.hFreeTextHeap, s.hFreeTexts,
-                              s.hPictures,  s.hLineObjs, s.hBoxObjs,     s.hCircleObjs};
+                              s.hPictures,  s.hLineObjs, s.hBoxObjs,      s.hCircleObjs};
     h.insert(h.end(), s.hColumnText.begin(), s.hColumnText.end());
     h.insert(h.end(), s.hHeadWork.begin(), s.hHeadWork.end());
     return h;
@@ -149,7 +149,8 @@ Snapshot TakeSnapshot() {
     Snapshot snap;
     const auto* p = reinterpret_cast<const unsigned char*>(lpSched);
     snap.record.assign(p, p + sizeof(SCHED));
-    for (HGLOBAL h : ChartHandles(*lpSched)) snap.blocks.push_back(BlockBytes(h));
+    for (HGLOBAL h : ChartHandles(*lpSched))
+        snap.blocks.push_back(BlockBytes(h));
     return snap;
 }
 
@@ -164,8 +165,8 @@ std::unique_ptr<SCHED> RecordOf(const Snapshot& snap) {
 // that grew reads zero beyond them. `expected` is the record the chart should now have
 // (the snapshot's own record when null).
 void ExpectChartAsBefore(const Snapshot& before, const SCHED* expected = nullptr) {
-    const auto* want = expected ? reinterpret_cast<const unsigned char*>(expected)
-                                : before.record.data();
+    const auto* want =
+        expected ? reinterpret_cast<const unsigned char*>(expected) : before.record.data();
     const auto* have = reinterpret_cast<const unsigned char*>(lpSched);
     for (size_t i = 0; i < sizeof(SCHED); ++i) {
         if (want[i] != have[i]) {
@@ -208,8 +209,7 @@ void ExpectStopBox(const std::string& text, HWND owner) {
 // each time on a fresh chart made by `setup`, until a run no longer reaches the failure.
 // `check` sees each failing run (N, result). Returns the number of failing runs.
 int SweepFailures(const std::function<std::unique_ptr<TestChart>()>& setup,
-                  const std::function<BOOL()>& op,
-                  const std::function<void(int, BOOL)>& check) {
+                  const std::function<BOOL()>& op, const std::function<void(int, BOOL)>& check) {
     kit::AcceptAllBoxes();
     for (int n = 1; n <= 200; ++n) {
         std::unique_ptr<TestChart> chart = setup();
@@ -227,7 +227,9 @@ int SweepFailures(const std::function<std::unique_ptr<TestChart>()>& setup,
     return 0;
 }
 
-std::unique_ptr<TestChart> NewChart() { return std::make_unique<TestChart>(); }
+std::unique_ptr<TestChart> NewChart() {
+    return std::make_unique<TestChart>();
+}
 
 const char* const kNoMemory = "Problem allocating memory";
 const char* const kMemoryProblems = "Memory Problems... Possible data loss";
@@ -450,6 +452,8 @@ TEST_F(ChartBlocksTest, GrowthWhileLockedKeepsTheTextPointersValid) {
     ASSERT_TRUE(GrowSymbolTexts(60));
     s.lpSymText[100] = 'y';
     UnlockChartBlocks();
+    EXPECT_EQ(0u, GlobalLockCount(s.hColumnText[4])) << "the lock count is kept";
+    EXPECT_EQ(0u, GlobalLockCount(s.hSymText));
 }
 
 TEST_F(ChartBlocksTest, FreeTextHeapStopsAt19998Characters) {
@@ -672,7 +676,9 @@ struct SingleGrowerCase {
     const char* message; // to the chart window, or null for none
 };
 
-void PrintTo(const SingleGrowerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SingleGrowerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SingleGrowerFailureTest : public ::testing::TestWithParam<SingleGrowerCase> {};
 
@@ -832,7 +838,8 @@ TEST_F(ChartBlocksTest, UnlockCurrentChartClearsTheCurrentRecord) {
 
 // Fills the paste buffer by hand: ten column heaps, the symbol texts, lines and symbols.
 void FillPasteBuffer() {
-    for (int k = 0; k < 10; ++k) hPasteColumnText[k] = GlobalAlloc(GHND, 20);
+    for (int k = 0; k < 10; ++k)
+        hPasteColumnText[k] = GlobalAlloc(GHND, 20);
     hPasteSymText = GlobalAlloc(GHND, 40);
     hPasteLines = GlobalAlloc(GHND, 4 * 366);
     hPasteSyms = GlobalAlloc(GHND, 6 * 78);
