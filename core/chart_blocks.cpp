@@ -126,6 +126,16 @@ BOOL AllocChartRecord() {
     return TRUE;
 }
 
+// Zero-filled task lines would read as used lines whose symbol 0 and texts at offset 0
+// do not exist: fresh line blocks start with every line reset.
+static void resetAllocatedLines() {
+    SCHED& s = *lpSched;
+    auto* lines = static_cast<TASKLINE*>(GlobalLock(s.hTaskLines));
+    if (!lines) return;
+    for (int n = 0; n <= s.nLineCapacity; ++n) ResetTaskLineRecord(lines[n], s);
+    GlobalUnlock(s.hTaskLines);
+}
+
 BOOL CreateChartRecord() {
     if (!AllocChartRecord()) return FALSE;
     SCHED* s = LockCurrentChart();
@@ -171,6 +181,7 @@ BOOL CreateChartRecord() {
         ShowMessageById(hwndFrame, kMsgNoMemory, kMessageStop);
         return FALSE;
     }
+    resetAllocatedLines();
     return TRUE;
 }
 
@@ -232,6 +243,7 @@ BOOL ReallocLineBlocks() {
         ShowMessageById(hwndFrame, kMsgNoMemory, kMessageStop);
         return FALSE;
     }
+    resetAllocatedLines();
     return TRUE;
 }
 

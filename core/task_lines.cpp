@@ -45,23 +45,15 @@ bool IsLineUsed(const TASKLINE& t) {
     return false;
 }
 
-void ResetTaskLine(int n) {
-    SCHED* s = chart();
-    if (!s) return;
-    if (!blocksLocked(*s)) {
-        ShowMessageById(s->hwndChart, kMsgProgramError03, kMessagePlain);
-        return;
-    }
-    if (n < 0 || n > s->nLineCapacity) return;
-    TASKLINE& t = s->lpTaskLines[n];
+void ResetTaskLineRecord(TASKLINE& t, const SCHED& s) {
     t.nDateOffsetDir = -1;
     t.nDateOffsetDays = 0;
     t.nTextColor = -1;
-    t.nTextStyle = s->nLineTextStyle;
-    t.nTextUnderline = s->nLineTextUnderline;
+    t.nTextStyle = s.nLineTextStyle;
+    t.nTextUnderline = s.nLineTextUnderline;
     t.nLeftAlign.fill(-1);
     t.nRightAlign.fill(-1);
-    t.nTextSize = s->nLineTextSize;
+    t.nTextSize = s.nLineTextSize;
     t.nLineY = -1;
     t.nLineY2 = -1;
     t.nLastSym = -1;
@@ -75,6 +67,17 @@ void ResetTaskLine(int n) {
     t.nLeftTextLen.fill(0);
     t.lRightTextOff.fill(-1);
     t.nRightTextLen.fill(0);
+}
+
+void ResetTaskLine(int n) {
+    SCHED* s = chart();
+    if (!s) return;
+    if (!blocksLocked(*s)) {
+        ShowMessageById(s->hwndChart, kMsgProgramError03, kMessagePlain);
+        return;
+    }
+    if (n < 0 || n > s->nLineCapacity) return;
+    ResetTaskLineRecord(s->lpTaskLines[n], *s);
 }
 
 void ResetSymbolSlot(int n, int p) {

@@ -14,6 +14,8 @@ struct SCHED;
 // symbol records and the heap texts stay. Message 21 (plain) when the task blocks are
 // not locked; nothing for n outside 0..nLineCapacity.
 void ResetTaskLine(int n);
+// The same for one record, with the text style of chart `s`; no lock needed.
+void ResetTaskLineRecord(TASKLINE& line, const SCHED& s);
 
 // Clears every task link that targets position p of line n (unless a re-import is
 // running) and resets the records of the symbol at that position; its hour, 32-bit

@@ -72,6 +72,22 @@ TEST_F(TaskLines, NormalizeLineCountPadsToWholePagesButNeverPast7999) {
     }
 }
 
+TEST_F(TaskLines, NewLineBlocksStartWithEveryLineReset) {
+    auto check = [&] {
+        LockChartBlocks();
+        for (int n = 0; n <= S().nLineCapacity; ++n) {
+            EXPECT_EQ(-1, Line(n).nLastSym) << n;
+            EXPECT_FALSE(IsLineUsed(Line(n))) << n;
+        }
+        UnlockChartBlocks();
+        kit::CheckChartInvariants();
+    };
+    check();
+    FreeLineBlocks();
+    ASSERT_TRUE(ReallocLineBlocks());
+    check();
+}
+
 TEST_F(TaskLines, NormalizeWithNoUsedLineResetsEveryAllocatedLine) {
     ChartBuilder().Lines(20);
     LockChartBlocks();

@@ -2,7 +2,6 @@
 
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
-#include "core/task_lines.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
@@ -31,10 +30,6 @@ void ApplyNewChartValues() {
     s.nLineTextStyle = 0;
     s.nLineTextUnderline = 0;
     s.nLineTextSize = 18;
-    // The lines of a new chart start reset: no symbols, no texts.
-    LockChartBlocks();
-    for (int n = 0; n <= s.nLineCapacity; ++n) ResetTaskLine(n);
-    UnlockChartBlocks();
 }
 
 ScopedChart::ScopedChart(ChartOptions options)
