@@ -33,19 +33,21 @@ struct CalendarSetting {
 
 class CalendarChart {
   public:
-    explicit CalendarChart(bool withFrame = true)
+    explicit CalendarChart(bool withFrame = true, bool withMainPane = false)
         : blocksBefore_(MemLiveBlocks()), cachesBefore_(ChartCalendarCount()) {
         if (withFrame) {
             frame_ = CreateWindowHeadless("KorboFrame", "Korbo 4.0", HWND{});
             hwndFrame = frame_;
         }
         window_ = CreateWindowHeadless("KorboMain", "Schedule1", frame_);
+        if (withMainPane) mainPane_ = CreateWindowHeadless("KorboGraph", "", window_);
         bStartupState = 0;
         hwndCurrentChart = window_;
         created_ = CreateChartRecord() != 0;
         EXPECT_TRUE(created_);
         if (created_) {
             lpSched->hwndChart = window_;
+            lpSched->hwndMainPane = mainPane_;
             SCHED& s = *lpSched;
             s.nWorkStartHour = 0;
             s.nWorkStartMinute = 0;
@@ -110,6 +112,7 @@ class CalendarChart {
     int cachesBefore_;
     HWND frame_{};
     HWND window_{};
+    HWND mainPane_{};
     bool created_ = false;
 };
 
