@@ -10,6 +10,7 @@
 #include "platform/win.h"
 #include "shell/frame_state.h"
 #include "tests/kit/boxes.h"
+#include "tests/kit/chart_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,100 +23,20 @@
 namespace {
 
 // ---- Test chart ----
-// A frame and a chart window in the window table, with the chart's record and blocks
-// created as the current chart and a new chart's few values set; freed again at the end,
-// with a check that no memory block is left.
 
-void SetNewChartValues() {
-    SCHED& s = *lpSched;
-    s.nLinesPerPage = 7;
-    s.nLastLine = 6;
-    s.nLastSymbol = -1;
-    s.nSymTextLast = -1;
-    s.nCurPage = 1;
-    s.nSelKind = -1;
-    s.Select_LineNo = -1;
-    s.nSelSymbol = -1;
-    s.nSelLineLast = -1;
-    s.nSelSymLast = -1;
-    s.nSelFreeText = -1;
-    s.nUndoKind = -1;
-    s.nFreeTextLast = -1;
-    s.nPictureLast = -1;
-    s.nLineObjLast = -1;
-    s.nBoxObjLast = -1;
-    s.nCircleObjLast = -1;
-    s.nLineTextStyle = 0;
-    s.nLineTextUnderline = 0;
-    s.nLineTextSize = 18;
+using TestChart = kit::ScopedChart;
+
+std::unique_ptr<TestChart> MakeChart(bool create = true, bool moveOnRealloc = true) {
+    return std::make_unique<TestChart>(
+        kit::ChartOptions{.moveOnRealloc = moveOnRealloc, .createRecord = create});
 }
 
-class TestChart {
-  public:
-    // With create false only the windows exist, for tests of the creation itself.
-    explicit TestChart(bool create = true, bool moveOnRealloc = true)
-        : liveBefore_(MemLiveBlocks()), moveBefore_(MemMoveOnRealloc()) {
-        MemSetMoveOnRealloc(moveOnRealloc);
-        frame = CreateWindowHeadless("KorboFrame", "Korbo", HWND{});
-        window = CreateWindowHeadless("KorboMain", "Schedule1", frame);
-        hwndFrame = frame;
-        bStartupState = 0;
-        hwndCurrentChart = window;
-        if (create) {
-            created = CreateChartRecord() != 0;
-            if (created) {
-                lpSched->hwndChart = window;
-                SetNewChartValues();
-            }
-        }
-    }
-
-    ~TestChart() {
-        hwndCurrentChart = window;
-        FreeChartBlocks();
-        FreeChartRecord();
-        DestroyWindow(frame);
-        hwndCurrentChart = HWND{};
-        hwndFrame = HWND{};
-        MemFailNth(0);
-        MemSetMoveOnRealloc(moveBefore_);
-        EXPECT_EQ(liveBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
-    }
-
-    TestChart(const TestChart&) = delete;
-    TestChart& operator=(const TestChart&) = delete;
-
-    // Makes this chart current and locks its record.
-    SCHED& Current() {
-        if (hwndCurrentChart != window || !bChartLocked) {
-            if (bChartLocked) UnlockCurrentChart();
-            hwndCurrentChart = window;
-            LockCurrentChart();
-        }
-        return *lpSched;
-    }
-
-    HWND frame;
-    HWND window;
-    bool created = false;
-
-  private:
-    int liveBefore_;
-    bool moveBefore_;
-};
-
-class ChartBlocksTest : public ::testing::Test {
+class ChartBlocksTest : public kit::ChartTest {
   protected:
     void SetUp() override {
-        chart_ = std::make_unique<TestChart>();
-        ASSERT_TRUE(chart_->created);
+        kit::ChartTest::SetUp();
+        ASSERT_TRUE(Chart().created);
     }
-    void TearDown() override { chart_.reset(); }
-    SCHED& S() { return chart_->Current(); }
-    TestChart& Chart() { return *chart_; }
-
-  private:
-    std::unique_ptr<TestChart> chart_;
 };
 
 // ---- Helpers ----
@@ -228,7 +149,7 @@ int SweepFailures(const std::function<std::unique_ptr<TestChart>()>& setup,
 }
 
 std::unique_ptr<TestChart> NewChart() {
-    return std::make_unique<TestChart>();
+    return MakeChart();
 }
 
 const char* const kNoMemory = "Problem allocating memory";
@@ -288,7 +209,7 @@ TEST_F(ChartBlocksTest, NewRecordHoldsRecordsForItsNominalSizes) {
 }
 
 TEST(ChartRecordTest, NoFreeTextHeapWhileStartingUp) {
-    TestChart chart(false);
+    TestChart chart(kit::ChartOptions{.createRecord = false});
     bStartupState = 1;
     ASSERT_TRUE(CreateChartRecord());
     lpSched->hwndChart = chart.window;
@@ -529,7 +450,7 @@ TEST(ChartBlocksFailureTest, CreateChartRecordAtEachAllocation) {
     // Requests: 1 the record, 2 the free-text heap, 3..23 the blocks, 24..32 the nine
     // heading work buffers.
     const int runs = SweepFailures(
-        [] { return std::make_unique<TestChart>(false); }, [] { return CreateChartRecord(); },
+        [] { return MakeChart(false); }, [] { return CreateChartRecord(); },
         [](int n, BOOL result) {
             if (n == 1) {
                 EXPECT_FALSE(result);

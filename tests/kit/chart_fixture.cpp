@@ -41,7 +41,7 @@ ScopedChart::ScopedChart(ChartOptions options)
     hwndFrame = frame;
     bStartupState = 0;
     hwndCurrentChart = window;
-    created = CreateChartRecord() != 0;
+    created = options.createRecord && CreateChartRecord() != 0;
     if (created) {
         lpSched->hwndChart = window;
         lpSched->hwndMainPane = mainPane;
@@ -51,13 +51,12 @@ ScopedChart::ScopedChart(ChartOptions options)
 
 ScopedChart::~ScopedChart() {
     MakeCurrent();
-    if (bChartLocked) {
-        FreeChartBlocks();
-        FreeChartRecord();
-    }
+    if (bChartLocked) FreeChartBlocks();
+    FreeChartRecord();
     DestroyWindow(frame);
     hwndCurrentChart = HWND{};
     hwndFrame = HWND{};
+    MemFailNth(0);
     MemSetMoveOnRealloc(moveBefore_);
     EXPECT_EQ(liveBlocksBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
 }

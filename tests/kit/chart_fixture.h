@@ -14,6 +14,7 @@ namespace kit {
 struct ChartOptions {
     bool mainPane = false;      // also create the main pane and store it in hwndMainPane
     bool moveOnRealloc = true;  // every growth moves its block (stale pointers are caught)
+    bool createRecord = true;   // false: only the windows, for tests of the creation itself
 };
 
 class ScopedChart {
@@ -27,6 +28,7 @@ class ScopedChart {
     SCHED& MakeCurrent();
     SCHED& operator*() { return MakeCurrent(); }
     SCHED* operator->() { return &MakeCurrent(); }
+    SCHED& Current() { return MakeCurrent(); }
 
     HWND frame;
     HWND window;

@@ -1,5 +1,7 @@
 #include "platform/dospath.h"
 
+#include "tests/kit/scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,29 +15,7 @@ namespace fsys = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using kit::ScopedEnv;
 
 void touch(const fsys::path& p) {
     fsys::create_directories(p.parent_path());

@@ -1,5 +1,7 @@
 #include "platform/fs.h"
 
+#include "tests/kit/scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -21,28 +23,7 @@ namespace fsys = std::filesystem;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using kit::ScopedEnv;
 
 // Closes a handle when the test leaves, also on a failed assertion.
 struct FileGuard {
