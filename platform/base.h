@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 using BOOL = int;
 using BYTE = uint8_t;
@@ -13,9 +14,13 @@ using WORD = uint16_t;
 using DWORD = uint32_t;
 using UINT = unsigned int;
 using LONG = int32_t;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
+using SHORT = int16_t;
+using LONG_PTR = intptr_t;
+// Message parameters: wParam is 32 bits unsigned; lParam and results are 64 bits signed,
+// so that a handle and a second value, or a pointer, fit in lParam.
+using WPARAM = uint32_t;
+using LPARAM = int64_t;
+using LRESULT = int64_t;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -23,12 +28,23 @@ constexpr BOOL FALSE = 0;
 // A handle is a small integer that names one kind of object. Each kind is its own type,
 // so a window handle cannot be passed where a memory handle is expected. Handles are
 // handed out in increasing order and never reused while the program runs; 0 is "none".
+struct HgdiobjTag;
+// GDI object kinds (brushes, pens, fonts, ...) share one handle space: each converts to
+// HGDIOBJ implicitly, and back (or to another GDI kind) only by an explicit cast, as in
+// (HBRUSH)GetStockObject(WHITE_BRUSH).
+template <typename Tag> struct IsGdiObjectTag : std::false_type {};
+template <> struct IsGdiObjectTag<HgdiobjTag> : std::true_type {};
+
 template <typename Tag> struct Handle {
     uint32_t id = 0;
 
     constexpr Handle() = default;
     constexpr Handle(std::nullptr_t) {}
     constexpr explicit Handle(uint32_t v) : id(v) {}
+    template <typename Other>
+        requires(IsGdiObjectTag<Tag>::value && IsGdiObjectTag<Other>::value &&
+                 !std::is_same_v<Tag, Other>)
+    constexpr explicit(!std::is_same_v<Tag, HgdiobjTag>) Handle(Handle<Other> o) : id(o.id) {}
 
     constexpr explicit operator bool() const { return id != 0; }
     constexpr bool operator!() const { return id == 0; }
@@ -41,14 +57,28 @@ struct HwndTag;
 struct HglobalTag;
 struct HinstanceTag;
 struct HmenuTag;
-struct HgdiobjTag;
 struct HdcTag;
+struct HaccelTag;
+struct HcursorTag;
+struct HiconTag;
+struct HbrushTag;
+struct HpenTag;
+struct HfontTag;
+template <> struct IsGdiObjectTag<HbrushTag> : std::true_type {};
+template <> struct IsGdiObjectTag<HpenTag> : std::true_type {};
+template <> struct IsGdiObjectTag<HfontTag> : std::true_type {};
 using HWND = Handle<HwndTag>;
 using HGLOBAL = Handle<HglobalTag>;
 using HINSTANCE = Handle<HinstanceTag>;
 using HMENU = Handle<HmenuTag>;
 using HGDIOBJ = Handle<HgdiobjTag>;
 using HDC = Handle<HdcTag>;
+using HACCEL = Handle<HaccelTag>;
+using HCURSOR = Handle<HcursorTag>;
+using HICON = Handle<HiconTag>;
+using HBRUSH = Handle<HbrushTag>;
+using HPEN = Handle<HpenTag>;
+using HFONT = Handle<HfontTag>;
 using HFILE = int; // a DOS file handle; HFILE_ERROR on failure
 constexpr HFILE HFILE_ERROR = -1;
 
@@ -115,3 +145,21 @@ void ClearTestClock();
 inline WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
+inline BYTE LOBYTE(WORD v) { return static_cast<BYTE>(v & 0xFF); }
+inline BYTE HIBYTE(WORD v) { return static_cast<BYTE>(v >> 8); }
+
+// Two 16-bit numbers in lParam (coordinates, hit codes), as the original packed them.
+// Coordinates are signed: read them back with MAKEPOINT or (short)LOWORD(lParam).
+inline LPARAM MAKELPARAM(int lo, int hi) {
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi)));
+}
+inline POINT MAKEPOINT(LPARAM l) {
+    return POINT{static_cast<SHORT>(LOWORD(static_cast<DWORD>(l))),
+                 static_cast<SHORT>(HIWORD(static_cast<DWORD>(l)))};
+}
+// Two 32-bit values in lParam, where one of them is a handle: the low and the high half.
+inline LPARAM MAKELPARAM32(uint32_t lo, uint32_t hi) {
+    return static_cast<LPARAM>((static_cast<uint64_t>(hi) << 32) | lo);
+}
+inline uint32_t LOHALF(LPARAM l) { return static_cast<uint32_t>(static_cast<uint64_t>(l)); }
+inline uint32_t HIHALF(LPARAM l) { return static_cast<uint32_t>(static_cast<uint64_t>(l) >> 32); }

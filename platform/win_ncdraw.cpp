@@ -1,0 +1,173 @@
+// The non-client parts in the layer's own flat look (frame, caption with its boxes, menu
+// bar band, scroll bars), and the grab of a whole window with its descendants.
+#include "platform/gdi.h"
+#include "platform/win.h"
+#include "platform/win_internal.h"
+
+#include <algorithm>
+
+using namespace winimpl;
+
+namespace {
+
+uint32_t sys(int index) { return PixelFromColor(GetSysColor(index)); }
+
+struct Painter {
+    Surface& out;
+    int ox;
+    int oy;
+    RECT clip;
+
+    void fill(RECT r, uint32_t px) const {
+        OffsetRect(&r, ox, oy);
+        RECT c;
+        if (IntersectRect(&c, &r, &clip)) out.fill(c, px);
+    }
+    void dot(int x, int y, uint32_t px) const {
+        POINT p{x + ox, y + oy};
+        if (PtInRect(&clip, p)) out.setPixel(p.x, p.y, px);
+    }
+    void frame(const RECT& r, uint32_t px) const {
+        fill(RECT{r.left, r.top, r.right, r.top + 1}, px);
+        fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, px);
+        fill(RECT{r.left, r.top, r.left + 1, r.bottom}, px);
+        fill(RECT{r.right - 1, r.top, r.right, r.bottom}, px);
+    }
+    // A small filled triangle in box r pointing up (0), down (1), left (2) or right (3).
+    void arrow(const RECT& r, int dir, uint32_t px) const {
+        int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        for (int i = 0; i < 4; ++i) {
+            for (int k = -i; k <= i; ++k) {
+                switch (dir) {
+                case 0: dot(cx + k, cy - 2 + i, px); break;
+                case 1: dot(cx + k, cy + 1 - i, px); break;
+                case 2: dot(cx - 2 + i, cy + k, px); break;
+                default: dot(cx + 1 - i, cy + k, px); break;
+                }
+            }
+        }
+    }
+    void box(const RECT& r) const {
+        fill(r, sys(COLOR_BTNFACE));
+        frame(r, sys(COLOR_WINDOWFRAME));
+    }
+};
+
+bool isActiveLook(const Window& w) {
+    if (!(w.style & WS_CHILD)) return S().active == w.self;
+    if (IsMdiClient(w.parent))
+        return LOHALF(SendMessage(w.parent, WM_MDIGETACTIVE, 0, 0)) == w.self.id;
+    return false;
+}
+
+void drawBar(const Painter& p, const Window& w, const Frame& f, int bar) {
+    RECT r = bar == SB_VERT ? f.vbar : f.hbar;
+    if (IsRectEmpty(&r)) return;
+    p.fill(r, sys(COLOR_SCROLLBAR));
+    p.frame(r, sys(COLOR_BTNSHADOW));
+    RECT a1 = r, a2 = r;
+    if (bar == SB_VERT) {
+        a1.bottom = r.top + 17;
+        a2.top = r.bottom - 17;
+    } else {
+        a1.right = r.left + 17;
+        a2.left = r.right - 17;
+    }
+    p.box(a1);
+    p.box(a2);
+    uint32_t ink = sys(COLOR_BTNTEXT);
+    p.arrow(a1, bar == SB_VERT ? 0 : 2, ink);
+    p.arrow(a2, bar == SB_VERT ? 1 : 3, ink);
+    RECT t = ThumbRect(w, f, bar);
+    if (!IsRectEmpty(&t)) p.box(t);
+}
+
+void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip) {
+    Window* w = W(h);
+    if (!w) return;
+    Frame f = ComputeFrame(*w);
+    DrawNonClient(*w, out, ox, oy, clip);
+    RECT client = f.client;
+    OffsetRect(&client, ox, oy);
+    RECT cc;
+    if (!IntersectRect(&cc, &client, &clip)) return;
+    out.blit(w->surface, client.left, client.top, &cc);
+    std::vector<HWND> kids = w->children;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Window* c = W(*it);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        drawInto(*it, out, client.left + c->rect.left, client.top + c->rect.top, cc);
+    }
+}
+
+} // namespace
+
+namespace winimpl {
+
+void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& clip) {
+    Painter p{out, ox, oy, clip};
+    Frame f = ComputeFrame(w);
+    int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    RECT all{0, 0, width, height};
+    if (f.border > 0) {
+        p.fill(all, sys(isActiveLook(w) ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+        p.frame(all, sys(COLOR_WINDOWFRAME));
+    }
+    if (!IsRectEmpty(&f.caption)) {
+        bool active = isActiveLook(w);
+        p.fill(f.caption, sys(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        // The line under the caption.
+        p.fill(RECT{f.caption.left, f.caption.bottom - 1, f.caption.right, f.caption.bottom},
+               sys(COLOR_WINDOWFRAME));
+        uint32_t ink = sys(COLOR_BTNTEXT);
+        if (!IsRectEmpty(&f.sysBox)) {
+            p.box(f.sysBox);
+            int cy = (f.sysBox.top + f.sysBox.bottom) / 2;
+            p.fill(RECT{f.sysBox.left + 4, cy - 1, f.sysBox.right - 4, cy + 1}, ink);
+        }
+        if (!IsRectEmpty(&f.closeBox)) {
+            p.box(f.closeBox);
+            const RECT& b = f.closeBox;
+            for (int i = 0; i < b.bottom - b.top - 8; ++i) {
+                p.dot(b.left + 4 + i, b.top + 4 + i, ink);
+                p.dot(b.right - 5 - i, b.top + 4 + i, ink);
+            }
+        }
+        if (!IsRectEmpty(&f.maxBox)) {
+            p.box(f.maxBox);
+            if (w.style & WS_MAXIMIZE) {
+                RECT up = f.maxBox, down = f.maxBox;
+                up.bottom = (up.top + up.bottom) / 2 + 1;
+                down.top = (down.top + down.bottom) / 2 - 1;
+                p.arrow(up, 0, ink);
+                p.arrow(down, 1, ink);
+            } else {
+                p.arrow(f.maxBox, 0, ink);
+            }
+        }
+        if (!IsRectEmpty(&f.minBox)) {
+            p.box(f.minBox);
+            p.arrow(f.minBox, 1, ink);
+        }
+    }
+    if (!IsRectEmpty(&f.menuBar)) {
+        p.fill(f.menuBar, sys(COLOR_MENU));
+        p.fill(RECT{f.menuBar.left, f.menuBar.bottom - 1, f.menuBar.right, f.menuBar.bottom},
+               sys(COLOR_WINDOWFRAME));
+    }
+    drawBar(p, w, f, SB_VERT);
+    drawBar(p, w, f, SB_HORZ);
+    if (!IsRectEmpty(&f.sizeBox)) p.fill(f.sizeBox, sys(COLOR_BTNFACE));
+}
+
+} // namespace winimpl
+
+BOOL GrabWindow(HWND hwnd, Surface* out) {
+    Window* w = W(hwnd);
+    if (!w || !out) return FALSE;
+    int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    *out = Surface(width, height, 0xFF000000u);
+    RECT clip{0, 0, width, height};
+    drawInto(hwnd, *out, 0, 0, clip);
+    return TRUE;
+}
