@@ -1,12 +1,13 @@
 // A chart for the date and defaults tests: frame and chart windows, the chart's record
-// and blocks created and locked as the current chart, and the calendar fields set by
-// hand. Freed at the end, with a check that no memory block and no calendar cache is
-// left behind.
+// and blocks created and locked as the current chart, with a new chart's defaults; Set
+// gives it a calendar. Freed at the end, with a check that no memory block and no
+// calendar cache is left behind.
 #pragma once
 
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/dates.h"
+#include "core/defaults.h"
 #include "core/sched.h"
 #include "core/workday_cache.h"
 #include "platform/mem.h"
@@ -48,15 +49,7 @@ class CalendarChart {
         if (created_) {
             lpSched->hwndChart = window_;
             lpSched->hwndMainPane = mainPane_;
-            SCHED& s = *lpSched;
-            s.nWorkStartHour = 0;
-            s.nWorkStartMinute = 0;
-            s.nWorkEndHour = 24;
-            s.nWorkEndMinute = 0;
-            s.bHourly = 1;
-            s.bMinutes = 0;
-            s.nEqualMonthDays = 28;
-            s.nCalendarYear = -1;
+            SetNewChartDefaults();
         }
         nIntlDate = 0;
     }
