@@ -2,34 +2,19 @@
 
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/defaults.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
 
+#include <cstdlib>
+
 namespace kit {
 
 void ApplyNewChartValues() {
-    SCHED& s = *lpSched;
-    s.nLinesPerPage = 7;
-    s.nLastLine = 6;
-    s.nLastSymbol = -1;
-    s.nSymTextLast = -1;
-    s.nCurPage = 1;
-    s.nSelKind = -1;
-    s.Select_LineNo = -1;
-    s.nSelSymbol = -1;
-    s.nSelLineLast = -1;
-    s.nSelSymLast = -1;
-    s.nSelFreeText = -1;
-    s.nUndoKind = -1;
-    s.nFreeTextLast = -1;
-    s.nPictureLast = -1;
-    s.nLineObjLast = -1;
-    s.nBoxObjLast = -1;
-    s.nCircleObjLast = -1;
-    s.nLineTextStyle = 0;
-    s.nLineTextUnderline = 0;
-    s.nLineTextSize = 18;
+    // Today is fixed so that the new chart's dates are the same in every run.
+    SetTestClock(LOCALDATE{2024, 6, 15, 9, 0, 0});
+    SetNewChartDefaults();
 }
 
 ScopedChart::ScopedChart(ChartOptions options)
@@ -50,7 +35,7 @@ ScopedChart::ScopedChart(ChartOptions options)
 }
 
 ScopedChart::~ScopedChart() {
-    MakeCurrent();
+    selectThisChart();
     if (bChartLocked) FreeChartBlocks();
     FreeChartRecord();
     DestroyWindow(frame);
@@ -61,11 +46,19 @@ ScopedChart::~ScopedChart() {
     EXPECT_EQ(liveBlocksBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
 }
 
-SCHED& ScopedChart::MakeCurrent() {
+void ScopedChart::selectThisChart() {
     if (hwndCurrentChart != window || !bChartLocked) {
         if (bChartLocked) UnlockCurrentChart();
         hwndCurrentChart = window;
         LockCurrentChart();
+    }
+}
+
+SCHED& ScopedChart::MakeCurrent() {
+    selectThisChart();
+    if (!bChartLocked || !lpSched) {
+        ADD_FAILURE() << "the test chart has no record";
+        std::abort();
     }
     return *lpSched;
 }

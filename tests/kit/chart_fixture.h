@@ -36,11 +36,12 @@ class ScopedChart {
     bool created = false; // CreateChartRecord succeeded
 
   private:
+    void selectThisChart();
     int liveBlocksBefore_;
     bool moveBefore_;
 };
 
-// Gives the current chart the values of a new chart that the chart-model tests rely on.
+// Gives the current chart a new chart's defaults, with today fixed at 6/15/2024.
 void ApplyNewChartValues();
 
 // A gtest fixture holding one chart.
