@@ -1,7 +1,5 @@
-// A chart for the date and defaults tests: frame and chart windows, the chart's record
-// and blocks created and locked as the current chart, with a new chart's defaults; Set
-// gives it a calendar. Freed at the end, with a check that no memory block and no
-// calendar cache is left behind.
+// A chart for the date and defaults tests: the kit's chart with the test's own clock;
+// Set gives it a calendar.
 #pragma once
 
 #include "core/chart_blocks.h"
@@ -14,6 +12,8 @@
 #include "platform/win.h"
 #include "shell/frame_state.h"
 #include "shell/intl.h"
+
+#include "tests/kit/chart_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,53 +32,15 @@ struct CalendarSetting {
     int equalMonthDays = 28;
 };
 
-class CalendarChart {
+// A kit chart with the clock as the test set it, and no stale pointers checking.
+class CalendarChart : public kit::ScopedChart {
   public:
     explicit CalendarChart(bool withFrame = true, bool withMainPane = false)
-        : blocksBefore_(MemLiveBlocks()), cachesBefore_(ChartCalendarCount()) {
-        if (withFrame) {
-            frame_ = CreateWindowHeadless("KorboFrame", "Korbo 4.0", HWND{});
-            hwndFrame = frame_;
-        }
-        window_ = CreateWindowHeadless("KorboMain", "Schedule1", frame_);
-        if (withMainPane) mainPane_ = CreateWindowHeadless("KorboGraph", "", window_);
-        bStartupState = 0;
-        hwndCurrentChart = window_;
-        created_ = CreateChartRecord() != 0;
-        EXPECT_TRUE(created_);
-        if (created_) {
-            lpSched->hwndChart = window_;
-            lpSched->hwndMainPane = mainPane_;
-            SetNewChartDefaults();
-        }
-        nIntlDate = 0;
-    }
-
-    ~CalendarChart() {
-        MakeCurrent();
-        if (bChartLocked) {
-            FreeChartBlocks();
-            FreeChartRecord();
-        }
-        if (frame_) DestroyWindow(frame_);
-        else DestroyWindow(window_);
-        hwndCurrentChart = HWND{};
-        hwndFrame = HWND{};
-        nIntlDate = 0;
-        EXPECT_EQ(blocksBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
-        EXPECT_EQ(cachesBefore_, ChartCalendarCount()) << "calendar cache left after the chart was freed";
-    }
-
-    CalendarChart(const CalendarChart&) = delete;
-    CalendarChart& operator=(const CalendarChart&) = delete;
-
-    SCHED& MakeCurrent() {
-        if (hwndCurrentChart != window_ || !bChartLocked) {
-            if (bChartLocked) UnlockCurrentChart();
-            hwndCurrentChart = window_;
-            LockCurrentChart();
-        }
-        return *lpSched;
+        : kit::ScopedChart(kit::ChartOptions{.mainPane = withMainPane,
+                                             .moveOnRealloc = false,
+                                             .frameWindow = withFrame,
+                                             .today = std::nullopt}) {
+        EXPECT_TRUE(created);
     }
 
     // Sets the calendar and the axis span as the painter computes it.
@@ -98,15 +60,7 @@ class CalendarChart {
         return s;
     }
 
-    HWND Window() const { return window_; }
-
-  private:
-    int blocksBefore_;
-    int cachesBefore_;
-    HWND frame_{};
-    HWND window_{};
-    HWND mainPane_{};
-    bool created_ = false;
+    HWND Window() const { return window; }
 };
 
 } // namespace testing_calendar

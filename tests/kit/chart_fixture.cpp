@@ -3,24 +3,27 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/defaults.h"
+#include "core/workday_cache.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
+#include "shell/intl.h"
 
 #include <cstdlib>
 
 namespace kit {
 
-void ApplyNewChartValues() {
-    // Today is fixed so that the new chart's dates are the same in every run.
-    SetTestClock(LOCALDATE{2024, 6, 15, 9, 0, 0});
+void ApplyNewChartValues(const std::optional<LOCALDATE>& today) {
+    // A fixed today makes the new chart's dates the same in every run.
+    if (today) SetTestClock(*today);
     SetNewChartDefaults();
 }
 
 ScopedChart::ScopedChart(ChartOptions options)
-    : liveBlocksBefore_(MemLiveBlocks()), moveBefore_(MemMoveOnRealloc()) {
+    : liveBlocksBefore_(MemLiveBlocks()), calendarsBefore_(ChartCalendarCount()),
+      moveBefore_(MemMoveOnRealloc()) {
     MemSetMoveOnRealloc(options.moveOnRealloc);
-    frame = CreateWindowHeadless("KorboFrame", "Korbo 4.0", HWND{});
+    frame = options.frameWindow ? CreateWindowHeadless("KorboFrame", "Korbo 4.0", HWND{}) : HWND{};
     window = CreateWindowHeadless("KorboMain", "Schedule1", frame);
     mainPane = options.mainPane ? CreateWindowHeadless("KorboGraph", "", window) : HWND{};
     hwndFrame = frame;
@@ -30,20 +33,23 @@ ScopedChart::ScopedChart(ChartOptions options)
     if (created) {
         lpSched->hwndChart = window;
         lpSched->hwndMainPane = mainPane;
-        ApplyNewChartValues();
+        ApplyNewChartValues(options.today);
     }
+    nIntlDate = 0;
 }
 
 ScopedChart::~ScopedChart() {
     selectThisChart();
     if (bChartLocked) FreeChartBlocks();
     FreeChartRecord();
-    DestroyWindow(frame);
+    DestroyWindow(frame ? frame : window);
     hwndCurrentChart = HWND{};
     hwndFrame = HWND{};
+    nIntlDate = 0;
     MemFailNth(0);
     MemSetMoveOnRealloc(moveBefore_);
     EXPECT_EQ(liveBlocksBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
+    EXPECT_EQ(calendarsBefore_, ChartCalendarCount()) << "calendar cache left after the chart was freed";
 }
 
 void ScopedChart::selectThisChart() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace kit {
 
@@ -15,6 +16,9 @@ struct ChartOptions {
     bool mainPane = false;      // also create the main pane and store it in hwndMainPane
     bool moveOnRealloc = true;  // every growth moves its block (stale pointers are caught)
     bool createRecord = true;   // false: only the windows, for tests of the creation itself
+    bool frameWindow = true;    // false: the chart window has no frame (hwndFrame 0)
+    // Today while the new chart's defaults are set; nothing: the clock as the test set it.
+    std::optional<LOCALDATE> today = LOCALDATE{2024, 6, 15, 9, 0, 0};
 };
 
 class ScopedChart {
@@ -38,11 +42,12 @@ class ScopedChart {
   private:
     void selectThisChart();
     int liveBlocksBefore_;
+    int calendarsBefore_;
     bool moveBefore_;
 };
 
-// Gives the current chart a new chart's defaults, with today fixed at 6/15/2024.
-void ApplyNewChartValues();
+// Gives the current chart a new chart's defaults, with `today` as the clock when given.
+void ApplyNewChartValues(const std::optional<LOCALDATE>& today = LOCALDATE{2024, 6, 15, 9, 0, 0});
 
 // A gtest fixture holding one chart.
 class ChartTest : public ::testing::Test {
