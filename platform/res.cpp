@@ -1,10 +1,15 @@
 #include "platform/res.h"
 
 #include <cstring>
+#include <list>
 #include <map>
 #include <string_view>
 
 extern const std::string_view korbo_resource_strings_txt;
+extern const std::string_view korbo_resource_menus_txt;
+extern const std::string_view korbo_resource_accelerators_txt;
+extern const std::string_view korbo_resource_dialogs_txt;
+extern const std::string_view korbo_resource_images_txt;
 
 namespace {
 
@@ -67,3 +72,78 @@ int LoadString(HINSTANCE, UINT id, char* buf, int size) {
     buf[n] = '\0';
     return n;
 }
+
+namespace {
+
+// The program's own resources; the build checked them, so reading cannot fail.
+const res::ResourceSet& programResources() {
+    static const res::ResourceSet set = [] {
+        res::ResourceSet r;
+        res::ParseError err;
+        res::ParseResources(korbo_resource_menus_txt, "menus.txt", r, err);
+        res::ParseResources(korbo_resource_accelerators_txt, "accelerators.txt", r, err);
+        res::ParseResources(korbo_resource_dialogs_txt, "dialogs.txt", r, err);
+        res::ParseResources(korbo_resource_images_txt, "images.txt", r, err);
+        return r;
+    }();
+    return set;
+}
+
+// Each added text keeps its own set, so that what was found stays where it is.
+std::list<res::ResourceSet>& addedResources() {
+    static std::list<res::ResourceSet> sets;
+    return sets;
+}
+
+template <typename T>
+const T* findIn(std::vector<T> res::ResourceSet::*list, const char* name) {
+    if (!name) return nullptr;
+    std::string n = ResourceNameOf(name);
+    auto& added = addedResources();
+    for (auto set = added.rbegin(); set != added.rend(); ++set)
+        for (const T& x : (*set).*list)
+            if (res::SameName(x.name, n)) return &x;
+    for (const T& x : programResources().*list)
+        if (res::SameName(x.name, n)) return &x;
+    return nullptr;
+}
+
+} // namespace
+
+std::string ResourceNameOf(const char* name) {
+    if (!name) return "";
+    uintptr_t v = reinterpret_cast<uintptr_t>(name);
+    if (v <= 0xFFFF) return "#" + std::to_string(v);
+    return name;
+}
+
+const res::MenuDef* FindMenuResource(const char* name) {
+    return findIn(&res::ResourceSet::menus, name);
+}
+
+const res::AccelTableDef* FindAcceleratorResource(const char* name) {
+    return findIn(&res::ResourceSet::accelerators, name);
+}
+
+const res::DialogDef* FindDialogResource(const char* name) {
+    return findIn(&res::ResourceSet::dialogs, name);
+}
+
+const res::ImageDef* FindImageResource(const char* name, bool cursor) {
+    const res::ImageDef* img = findIn(&res::ResourceSet::images, name);
+    return img && img->cursor == cursor ? img : nullptr;
+}
+
+bool AddResourceText(std::string_view text, const char* fileName, std::string* error) {
+    res::ParseError err;
+    // Parsed on their own first: a failure adds nothing.
+    res::ResourceSet parsed;
+    if (!res::ParseResources(text, fileName ? fileName : "resources", parsed, err)) {
+        if (error) *error = err.text();
+        return false;
+    }
+    addedResources().push_back(std::move(parsed));
+    return true;
+}
+
+void RemoveAddedResources() { addedResources().clear(); }

@@ -3,6 +3,7 @@
 #include "platform/win.h"
 
 #include "platform/gdi_dc.h"
+#include "platform/menu.h"
 #include "platform/win_internal.h"
 
 #include <algorithm>
@@ -357,20 +358,15 @@ HWND createWindow(DWORD exStyle, const std::shared_ptr<WndClass>& cls, const cha
     }
     w.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w.restoreRect = w.rect;
+    // The menu of the class, when a top-level window has none of its own.
+    if (!child && !headless && !w.menu && cls && !cls->menuName.empty())
+        w.menu = LoadClassMenu(cls->menuName);
     Frame f = ComputeFrame(w);
     w.surface = Surface(f.client.right - f.client.left, f.client.bottom - f.client.top);
 
     s.windows[h.id] = std::move(win);
     linkWindow(*W(h), !child);
 
-    // Menu of the class, when a top-level window has none of its own.
-    if (!child && !headless) {
-        Window* pw = W(h);
-        if (!pw->menu && cls && !cls->menuName.empty()) {
-            pw->menu = LoadClassMenu(cls->menuName);
-            pw->frameStyle = pw->style;
-        }
-    }
     if (headless) {
         Window* pw = W(h);
         pw->title = title ? title : "";
@@ -723,6 +719,7 @@ void ResetWindowLayer() {
     ResetQueueState();
     ResetInputState();
     ResetGdiTables();
+    ResetMenus();
     s.defaultPosCount = 0;
     s.screenWidth = 1280;
     s.screenHeight = 1024;

@@ -9,8 +9,4 @@ void EnsureSystemClasses() {
     s.systemClassesReady = true;
 }
 
-HMENU LoadClassMenu(const std::string&) { return HMENU{}; }
-void DestroyWindowMenu(HMENU) {}
-HCURSOR SystemArrowCursor() { return HCURSOR{}; }
-
 } // namespace winimpl
