@@ -18,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "tests/files/field_io.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,12 @@ class SettingsTest : public kit::ChartTest {
         S();
         SetTestClock(kTestToday);
         SetNewChartDefaults();
+        kit::InstallTestMainMenu();
         // A brush of its own in the pane class, so that a test sees whether it changed.
         SetPaneBrush(RGB(1, 2, 3));
     }
     void TearDown() override {
+        kit::RemoveTestMainMenu();
         kit::ChartTest::TearDown();
         ResetSettingGlobals();
         ClearTestClock();

@@ -7,6 +7,7 @@
 #include "core/palette.h"
 #include "files/settings_table.h"
 #include "platform/fs.h"
+#include "platform/menu.h"
 
 #include <functional>
 #include <memory>
@@ -445,6 +446,45 @@ TEST_F(SettingsTest, BackgroundAndThePaneBrush) {
     EXPECT_EQ(5, S().nBackColor);
     EXPECT_EQ(before, PaneBrush());
     S().hwndMainPane = Pane();
+}
+
+TEST_F(SettingsTest, ZoomAndPageNumberCheckMarks) {
+    constexpr UINT kZoomItems[] = {550, 551, 552, 553, 554, 555};
+    struct Case {
+        const char* fixture;
+        UINT zoomItem; // 0: none checked
+        bool pageNumbers;
+    } cases[] = {
+        {"settings-defaults", 553, true},
+        {"settings-distinct", 551, true},
+        {"settings-zoom-400", 555, true},
+        {"settings-zoom-150", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        SetNewChartDefaults();
+        // Marks left from before, which the reader must clear.
+        for (UINT item : {550u, 554u}) CheckMenuItem(hMainMenu, item, MF_BYCOMMAND | MF_CHECKED);
+        CheckMenuItem(hMainMenu, 610, MF_BYCOMMAND | (c.pageNumbers ? MF_UNCHECKED : MF_CHECKED));
+        ASSERT_EQ(0, ReadFixture(c.fixture));
+        for (UINT item : kZoomItems) EXPECT_EQ(item == c.zoomItem, kit::MainMenuItemChecked(item)) << item;
+        EXPECT_EQ(c.pageNumbers, kit::MainMenuItemChecked(610));
+    }
+    // A negative zoom fails before the marks are touched.
+    SetNewChartDefaults();
+    CheckMenuItem(hMainMenu, 551, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_EQ(-1, ReadFixture("settings-zoom-negative"));
+    EXPECT_TRUE(kit::MainMenuItemChecked(551));
+    // A merge takes the merged file's zoom, and its mark.
+    SetNewChartDefaults();
+    bMergeChart = 1;
+    EXPECT_EQ(0, ReadFixture("settings-zoom-400"));
+    bMergeChart = 0;
+    EXPECT_TRUE(kit::MainMenuItemChecked(555));
+    // Without a menu nothing is checked and nothing fails.
+    kit::RemoveTestMainMenu();
+    SetNewChartDefaults();
+    EXPECT_EQ(0, ReadFixture("settings-distinct"));
 }
 
 TEST_F(SettingsTest, EmptyFacesTakeTheChartFace) {
