@@ -280,7 +280,7 @@ void setPageAndStyles(SCHED& s) {
 void setBackground(SCHED& s) {
     if (s.nBackColor == nColorWhite) return;
     s.nBackColor = nColorWhite;
-    if (s.hwndMainPane && IsWindow(s.hwndMainPane)) SetChartPaneBackground(PaletteRGB(nColorWhite));
+    if (s.hwndMainPane) SetChartPaneBackground(s.hwndMainPane, PaletteRGB(nColorWhite));
 }
 
 void setColumnGeometry(SCHED& s) {

@@ -8,6 +8,7 @@
 #include "render/device_colors.h"
 #include "shell/frame_state.h"
 #include "shell/main_menu.h"
+#include "shell/pane_background.h"
 
 namespace {
 
@@ -35,8 +36,5 @@ void SetPageNumberCheckMark(bool shown) {
 void ApplyChartBackground(SCHED& s) {
     if (bStartupState) return;
     if (s.nBackColor < 0 || s.nBackColor > 18 || nDeviceColors < 3) s.nBackColor = nColorWhite;
-    if (!s.hwndMainPane) return;
-    const HBRUSH brush = CreateSolidBrush(PaletteRGB(s.nBackColor));
-    const DWORD old = SetClassWord(s.hwndMainPane, GCW_HBRBACKGROUND, brush);
-    if (old) DeleteObject(HGDIOBJ(static_cast<uint32_t>(old)));
+    if (s.hwndMainPane) SetChartPaneBackground(s.hwndMainPane, PaletteRGB(s.nBackColor));
 }

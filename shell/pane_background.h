@@ -1,17 +1,9 @@
 // The class background brush of the chart panes (KorboGraph), shared by every chart.
-// Until the window layer keeps class words, replacing it only records the colour asked
-// for.
 #pragma once
 
-#include <cstdint>
+#include "platform/base.h"
+#include "platform/gdi.h"
 
-// The colour (red + 256 x green + 65536 x blue) last asked for, and how often.
-inline uint32_t dwPaneBackgroundRGB = 0;
-inline int nPaneBackgroundChanges = 0;
-
-// Replaces the panes' background brush by a solid brush of the colour; the brush it
-// replaces is deleted.
-inline void SetChartPaneBackground(uint32_t rgb) {
-    dwPaneBackgroundRGB = rgb;
-    ++nPaneBackgroundChanges;
-}
+// Replaces the background brush of the chart-pane class, reached through the pane
+// `anyPane`, by a solid brush of `rgb`; the brush it replaces is deleted.
+void SetChartPaneBackground(HWND anyPane, COLORREF rgb);

@@ -7,6 +7,8 @@
 #include "core/vert_grid.h"
 #include "exchange/print_setup.h"
 #include "files/load_state.h"
+#include "platform/gdi_dc.h"
+#include "platform/win.h"
 #include "render/drawing_cache.h"
 #include "render/paint_state.h"
 #include "shell/cursors.h"
@@ -253,13 +255,21 @@ TEST_F(Defaults, BackgroundBecomesWhite) {
         CalendarChart chart(true, k.mainPane);
         SCHED& s = chart.MakeCurrent();
         s.nBackColor = k.colour;
-        nPaneBackgroundChanges = 0;
-        dwPaneBackgroundRGB = 0x123456;
+        HWND pane = chart.mainPane;
+        if (pane) SetChartPaneBackground(pane, RGB(1, 2, 3));
+        const DWORD before = pane ? GetClassWord(pane, GCW_HBRBACKGROUND) : 0;
         SetNewChartDefaults();
         EXPECT_EQ(0, s.nBackColor);
-        EXPECT_EQ(k.hookCalls, nPaneBackgroundChanges);
+        if (!pane) continue;
+        const DWORD after = GetClassWord(pane, GCW_HBRBACKGROUND);
+        COLORREF colour = 0;
+        ASSERT_TRUE(BrushColor(HBRUSH(static_cast<uint32_t>(after)), &colour));
         if (k.hookCalls) {
-            EXPECT_EQ(0xFFFFFFu, dwPaneBackgroundRGB);
+            EXPECT_NE(before, after);
+            EXPECT_EQ(RGB(255, 255, 255), colour);
+            EXPECT_FALSE(BrushColor(HBRUSH(static_cast<uint32_t>(before)), &colour)) << "the replaced brush is deleted";
+        } else {
+            EXPECT_EQ(before, after);
         }
     }
 }

@@ -42,15 +42,6 @@ template <size_t N> std::string FieldText(const char (&field)[N]) {
     return std::string(field, static_cast<size_t>(FieldTextLength(field, static_cast<int>(N))));
 }
 
-inline void RegisterPaneClass() {
-    WNDCLASS existing;
-    if (GetClassInfo(HINSTANCE{}, "KorboGraph", &existing)) return;
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hbrBackground = CreateSolidBrush(RGB(1, 2, 3));
-    wc.lpszClassName = "KorboGraph";
-    ASSERT_TRUE(RegisterClass(&wc));
-}
 
 // The program-wide values the block reads and writes, at their start values.
 inline void ResetSettingGlobals() {
@@ -77,7 +68,6 @@ class SettingsTest : public kit::ChartTest {
         return o;
     }
     void SetUp() override {
-        RegisterPaneClass();
         ResetSettingGlobals();
         kit::ChartTest::SetUp();
         ASSERT_TRUE(Chart().created);

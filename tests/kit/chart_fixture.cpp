@@ -4,6 +4,7 @@
 #include "core/current_chart.h"
 #include "core/defaults.h"
 #include "core/workday_cache.h"
+#include "platform/gdi.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
@@ -12,6 +13,16 @@
 #include <cstdlib>
 
 namespace kit {
+
+void RegisterPaneClass() {
+    WNDCLASS existing;
+    if (GetClassInfo(HINSTANCE{}, "KorboGraph", &existing)) return;
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(RGB(1, 2, 3));
+    wc.lpszClassName = "KorboGraph";
+    ASSERT_TRUE(RegisterClass(&wc));
+}
 
 void ApplyNewChartValues(const std::optional<LOCALDATE>& today) {
     // A fixed today makes the new chart's dates the same in every run.
@@ -25,6 +36,7 @@ ScopedChart::ScopedChart(ChartOptions options)
     MemSetMoveOnRealloc(options.moveOnRealloc);
     frame = options.frameWindow ? CreateWindowHeadless("KorboFrame", "Korbo 4.0", HWND{}) : HWND{};
     window = CreateWindowHeadless("KorboMain", "Schedule1", frame);
+    if (options.mainPane) RegisterPaneClass();
     mainPane = options.mainPane ? CreateWindowHeadless("KorboGraph", "", window) : HWND{};
     hwndFrame = frame;
     bStartupState = 0;

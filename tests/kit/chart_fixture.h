@@ -46,6 +46,10 @@ class ScopedChart {
     bool moveBefore_;
 };
 
+// Registers the chart-pane class KorboGraph (with a brush of its own) once, so that the
+// class background brush can be watched.
+void RegisterPaneClass();
+
 // Gives the current chart a new chart's defaults, with `today` as the clock when given.
 void ApplyNewChartValues(const std::optional<LOCALDATE>& today = LOCALDATE{2024, 6, 15, 9, 0, 0});
 
