@@ -4,6 +4,7 @@
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "core/text_store.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ int ChartBuilder::Symbol(int line, const SymbolSpec& spec) {
     a.nSymDay = static_cast<int16_t>(spec.day);
     a.nSymYear = static_cast<int16_t>(spec.year);
     s.lpSym3[s.nLastSymbol].lSymMinute = spec.minute;
+    if (!spec.text.empty()) {
+        EXPECT_EQ(1, SetSymbolText(s.nLastSymbol, spec.text.c_str())) << "builder: symbol text";
+    }
     UnlockChartBlocks();
     return pos;
 }
@@ -73,6 +77,27 @@ ChartBuilder& ChartBuilder::Grid(int line, int style, int color) {
     LockChartBlocks();
     s.lpTaskLines[line].nGridStyle = static_cast<int16_t>(style);
     s.lpTaskLines[line].nGridColor = static_cast<int16_t>(color);
+    UnlockChartBlocks();
+    return *this;
+}
+
+ChartBuilder& ChartBuilder::Cell(int line, int side, int column, const std::string& text) {
+    SCHED& s = *lpSched;
+    if (line > s.nLastLine) Lines(line);
+    std::string copy = text;
+    EXPECT_EQ(1, SetCellText(column, line, copy.data(), side)) << "builder: cell text";
+    UnlockChartBlocks();
+    return *this;
+}
+
+ChartBuilder& ChartBuilder::SymbolText(int line, int pos, const std::string& text) {
+    SCHED& s = *lpSched;
+    LockChartBlocks();
+    int32_t sym = SymbolAt(s, line, pos);
+    EXPECT_LE(0, sym) << "builder: no symbol at line " << line << " position " << pos;
+    if (sym >= 0) {
+        EXPECT_EQ(1, SetSymbolText(sym, text.c_str())) << "builder: symbol text";
+    }
     UnlockChartBlocks();
     return *this;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kit {
 
@@ -12,6 +13,7 @@ struct SymbolSpec {
     int minute = 0;
     int shape = 0; // symbol palette entry
     int month = -1, day = -1, year = -1; // the date, when the test cares
+    std::string text{};                  // the symbol's text, stored through SetSymbolText
 };
 
 class ChartBuilder {
@@ -29,6 +31,11 @@ class ChartBuilder {
     ChartBuilder& Connector(int line, int pos, int targetPos, int style = 0);
     // Grid-line overrides of a line.
     ChartBuilder& Grid(int line, int style, int color);
+    // The text of cell `column` (0..4) of side `side` (0 left, 1 right), through
+    // SetCellText; makes the line exist.
+    ChartBuilder& Cell(int line, int side, int column, const std::string& text);
+    // The text of the symbol at a position, through SetSymbolText.
+    ChartBuilder& SymbolText(int line, int pos, const std::string& text);
 };
 
 } // namespace kit

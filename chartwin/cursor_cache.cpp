@@ -1,0 +1,9 @@
+#include "chartwin/cursor_cache.h"
+
+HCURSOR hcurCachedLast;
+int nSetCursorCachedCalls = 0;
+
+void SetCursorCached(HCURSOR cursor) {
+    hcurCachedLast = cursor;
+    ++nSetCursorCachedCalls;
+}
