@@ -10,6 +10,7 @@
 #include "shell/frame_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -91,6 +92,32 @@ int32_t selectedSymbol(const SCHED& s, const ChartExtent& extent) {
     return extent.SymbolAt(s, L, p);
 }
 
+// The work-day numbers of the dates met while symbols are shifted. Many symbols share a
+// date, and while the chart's calendar stays as it is a date's number depends on the
+// date alone; so each date is counted once, in a small direct-mapped table.
+class DayNumberMemo {
+  public:
+    DayNumberMemo() : slots_(kSlots) {}
+    LONG operator()(const DATEREC& d) {
+        const uint64_t key = (uint64_t{static_cast<uint16_t>(d.nYear)} << 32) |
+                             (uint64_t{static_cast<uint16_t>(d.nMonth)} << 16) | static_cast<uint16_t>(d.nDay);
+        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+        if (slot.used && slot.key == key) return slot.value;
+        slot = Slot{key, DayNumberFromDate(&d), true};
+        return slot.value;
+    }
+
+  private:
+    static constexpr int kSlotBits = 12;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    struct Slot {
+        uint64_t key = 0;
+        LONG value = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+};
+
 // A run of positions of one line still to be visited.
 struct Span {
     int16_t line;
@@ -131,12 +158,24 @@ int MarkLinkedSymbols() {
         if (e != -1 && pos >= e) return;
         const int upTo = e == -1 ? last : std::min(e - 1, last);
         reached[line] = static_cast<int16_t>(pos);
-        if (pos <= upTo) work.push_back({int16_t(line), int16_t(pos), int16_t(upTo)});
+        if (pos <= upTo) {
+            work.push_back({int16_t(line), int16_t(pos), int16_t(upTo)});
+            __builtin_prefetch(&s->lpSymMap[line].aSymbolNo[pos]);
+        }
     };
     reach(s->Select_LineNo, s->nSelSymbol);
     while (!work.empty()) {
         const Span span = work.back();
         work.pop_back();
+        // The records of the run are asked for ahead, so that their loads overlap.
+        const std::array<int32_t, kSymbolsPerLine>& row = s->lpSymMap[span.line].aSymbolNo;
+        for (int q = span.from; q <= span.to; ++q) {
+            const int32_t sym = row[q];
+            if (sym < 0 || sym > extent.lastSymbol) continue;
+            __builtin_prefetch(&s->lpSym1[sym]);
+            __builtin_prefetch(&s->lpSym2[sym]);
+            __builtin_prefetch(&s->lpSym3[sym]);
+        }
         for (int q = span.from; q <= span.to; ++q) {
             const int32_t sym = extent.SymbolAt(*s, span.line, q);
             if (sym < 0 || s->lpSym1[sym].bSymMarked) continue;
@@ -194,15 +233,23 @@ void PropagateSymbolMove() {
     for (int32_t k = 0; k <= extent.lastSymbol; ++k) s->lpSym1[k].bSymMarked = 0;
     if (!MarkLinkedSymbols()) return;
 
-    for (int32_t k = 0; k <= extent.lastSymbol; ++k) {
+    // The last symbol shifted counts its dates afresh, so that the calendar's shared state
+    // (the month lengths, the year shown in the record) ends as the last count left it.
+    int32_t lastMarked = extent.lastSymbol;
+    while (lastMarked >= 0 && !s->lpSym1[lastMarked].bSymMarked) --lastMarked;
+    DayNumberMemo memo;
+    for (int32_t k = 0; k <= lastMarked; ++k) {
         SYM1& a = s->lpSym1[k];
         if (!a.bSymMarked) continue;
         SYM3& c = s->lpSym3[k];
+        auto dayNumber = [&](const DATEREC& d) -> int64_t {
+            return k == lastMarked ? DayNumberFromDate(&d) : memo(d);
+        };
         // The move-from record holds each symbol's own values while it is shifted.
         dtMoveFrom = dateOf(a);
         nMoveFromHour = a.nSymHour;
         nMoveFromMinute = minuteWord(c);
-        const int64_t P = DayNumberFromDate(&dtMoveFrom);
+        const int64_t P = dayNumber(dtMoveFrom);
         const int64_t h = nMoveFromHour;
         if (s->bMinutes) {
             // Floor division: a position just before the start date stays before it.
@@ -220,7 +267,7 @@ void PropagateSymbolMove() {
         if (s->bHourly) a.nSymHour = nSharedHour;
         if (s->bMinutes) c.lSymMinute = nSharedMinute;
         const DATEREC shifted = dateOf(a);
-        const LONG dayNo = DayNumberFromDate(&shifted);
+        const LONG dayNo = static_cast<LONG>(dayNumber(shifted));
         a.lSymDayNo = dayNo;
         a.nSymDayNo = static_cast<int16_t>(dayNo & 0xFFFF);
     }
