@@ -100,6 +100,22 @@ TEST_F(PropagateTest, LaterSymbolsAndLinkedLinesMove) {
     EXPECT_EQ(1, S().nSelSymbol);
 }
 
+// The Symbol/Date Text dialog sorts the line first: the shift starts from the symbol's
+// new position, and a symbol it passed stays where it is.
+TEST_F(PropagateTest, DialogStepSortsThenPropagates) {
+    const auto line0 = AddRow(0, {1, 3, 5});
+    const auto line1 = AddRow(1, {2, 4});
+    kit::ChartBuilder().Link(0, 0, 1, 1);
+    SCHED& s = Locked();
+    s.Select_LineNo = 0;
+    s.nSelSymbol = 0;
+    symbol_test::ApplySymbolDateText(DateOfDay(4), 12, 0);
+    EXPECT_EQ(std::vector<int32_t>({line0[1], line0[0], line0[2]}), Row(0));
+    EXPECT_EQ(1, S().nSelSymbol);
+    EXPECT_EQ(std::vector<int32_t>({4, 3, 8}), Days(line0));
+    EXPECT_EQ(std::vector<int32_t>({2, 7}), Days(line1));
+}
+
 TEST_F(PropagateTest, TwoLinksIntoALineMoveFromTheEarlierPosition) {
     AddRow(0, {1, 2});
     const auto line3 = AddRow(3, {1, 2, 3, 4, 5, 6, 7});

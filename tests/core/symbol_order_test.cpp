@@ -66,7 +66,13 @@ TEST_F(SymbolOrderTest, OrderedOrUntouchableLinesChangeNothing) {
     Add(0, 5);
     for (int d : {1, 2, 2, 7}) Add(1, d);
     Add(2, 9);
-    kit::ChartBuilder().Link(2, 0, 1, 3).Link(1, 0, 1, 2).Connector(1, 0, 3).Link(0, 0, 1, 1);
+    kit::ChartBuilder()
+        .Link(2, 0, 1, 3)
+        .Link(1, 0, 1, 2)
+        .Connector(1, 0, 3)
+        .Link(0, 0, 1, 1)
+        .Link(2, 0, 0, 0)  // into the one-symbol line
+        .Link(1, 1, 0, 4); // past its end
     Line(3).nLastSym = kLineDeleteMark;
     const kit::Snapshot before = kit::CaptureChart();
     for (int line : {0, 1, 3, 4, -1, 7000, S().nLineCapacity + 1}) {
