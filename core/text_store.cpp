@@ -76,7 +76,7 @@ int GetCellText(int column, int line, char* buffer, int side) {
         return 0;
     if (side < 0) side = kLeftSide;
     std::string_view text = CellTextView(*s, s->lpTaskLines[line], SideColumnElement(side, column));
-    std::memcpy(buffer, text.data(), text.size());
+    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return 1;
 }
@@ -119,7 +119,7 @@ int GetSymbolText(int32_t symbol, char* buffer) {
     if (!s) return 0;
     if (symbol < 0 || symbol > s->nLastSymbol) symbol = 0;
     std::string_view text = SymbolTextView(*s, symbol);
-    std::memcpy(buffer, text.data(), text.size());
+    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return 1;
 }
