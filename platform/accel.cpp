@@ -2,6 +2,7 @@
 #include "platform/menu.h"
 
 #include "platform/res.h"
+#include "platform/win_internal.h"
 
 #include <map>
 #include <string>
@@ -23,7 +24,7 @@ bool down(int vk) { return GetKeyState(vk) < 0; }
 
 } // namespace
 
-void ResetAcceleratorTables() { st() = AccelState{}; }
+void winimpl::ResetAcceleratorTables() { st() = AccelState{}; }
 
 HACCEL LoadAccelerators(HINSTANCE, const char* name) {
     const res::AccelTableDef* def = FindAcceleratorResource(name);

@@ -5,6 +5,10 @@
 
 #include "platform/win.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // ---- styles -------------------------------------------------------------------------
 constexpr DWORD BS_PUSHBUTTON = 0x00;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x01;
@@ -256,3 +260,27 @@ constexpr UINT DLGC_RADIOBUTTON = 0x0040;
 constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr UINT DLGC_STATIC = 0x0100;
 constexpr UINT DLGC_BUTTON = 0x2000;
+
+// ---- what a person does to a control, for the host's views and the test driver --------
+// Replaces an edit's (or an editable combo box's) text as typing would: the limit cuts
+// it (EN_MAXTEXT), then EN_UPDATE and EN_CHANGE (CBN_EDITUPDATE, CBN_EDITCHANGE).
+void UserSetEditText(HWND ctl, const char* text);
+// Chooses an item of a list box or combo box as a click would: LBN_SELCHANGE (lists with
+// LBS_NOTIFY) or CBN_SELCHANGE, a combo box's field taking the item's text; an open list
+// closes (CBN_CLOSEUP). A multiple-selection list toggles the item.
+void UserSelectItem(HWND ctl, int index);
+// Opens or closes a combo box's list (CBN_DROPDOWN, CBN_CLOSEUP).
+void UserShowDropDown(HWND combo, bool show);
+// The image of an owner-drawn item, drawn through WM_DRAWITEM when it changed; null
+// when there is no such item or the list is not owner-drawn.
+const Surface* GetOwnerDrawnItemImage(HWND ctl, int index);
+
+// Multi-line edits break their text into lines by one function: the layout module's
+// cell-text wrap when it installs it; until then a word break by text width.
+struct TextLine {
+    int start = 0;
+    int length = 0;
+};
+using LineBreaker = std::function<std::vector<TextLine>(const std::string& text, int width, HWND edit)>;
+void SetEditLineBreaker(LineBreaker breaker);
+std::vector<TextLine> BreakEditLines(const std::string& text, int width, HWND edit);

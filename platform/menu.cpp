@@ -283,8 +283,7 @@ void SetMenuBarHook(MenuBarHook hook) { st().hook = std::move(hook); }
 void ResetMenus() {
     st().menus.clear();
     st().hook = nullptr;
-    extern void ResetAcceleratorTables();
-    ResetAcceleratorTables();
+    winimpl::ResetAcceleratorTables();
 }
 
 namespace winimpl {

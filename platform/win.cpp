@@ -4,6 +4,7 @@
 
 #include "platform/gdi_dc.h"
 #include "platform/menu.h"
+#include "platform/shell.h"
 #include "platform/win_internal.h"
 
 #include <algorithm>
@@ -312,7 +313,7 @@ HWND createWindow(DWORD exStyle, const std::shared_ptr<WndClass>& cls, const cha
     HWND h(s.nextWindowId++);
     w.self = h;
     w.cls = cls;
-    w.className = cls ? cls->name : (className ? className : "");
+    w.className = cls ? cls->name : "";
     w.anyOffset = headless;
     w.proc = headless ? DefWindowProc : cls->proc;
     w.inst = inst;
@@ -445,6 +446,17 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
 HWND CreateWindowHeadless(const char* className, const char* title, HWND parent) {
     if (parent && !W(parent)) return HWND{};
     auto cls = FindClass(className);
+    if (!cls) {
+        std::string name = className && !IS_INTRESOURCE(className) ? className : "";
+        for (auto& c : S().implicitClasses)
+            if (lstrcmpi(c->name.c_str(), name.c_str()) == 0) cls = c;
+        if (!cls) {
+            cls = std::make_shared<WndClass>();
+            cls->name = name;
+            cls->proc = DefWindowProc;
+            S().implicitClasses.push_back(cls);
+        }
+    }
     return createWindow(0, cls, className, title, parent ? WS_CHILD : WS_POPUP, 0, 0, 0, 0, parent,
                         HMENU{}, HINSTANCE{}, nullptr, true);
 }
@@ -703,6 +715,7 @@ void DropAllWindows() {
     s.topLevels.clear();
     // The built-in classes are registered again, as they were, at the next use.
     s.classes.clear();
+    s.implicitClasses.clear();
     s.systemClassesReady = false;
 }
 
@@ -720,6 +733,7 @@ void ResetWindowLayer() {
     ResetInputState();
     ResetGdiTables();
     ResetMenus();
+    ResetShellServices();
     s.defaultPosCount = 0;
     s.screenWidth = 1280;
     s.screenHeight = 1024;

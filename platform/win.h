@@ -693,7 +693,9 @@ constexpr int COLOR_MAX = 20;
 // A 0x00BBGGRR value; the classic colours of the platform.
 DWORD GetSysColor(int index);
 
-// ---- rectangles ------------------------------------------------------------------------
+// ---- rectangles and numbers ---------------------------------------------------------------
+// a * b / c in 64 bits, rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
 BOOL CopyRect(RECT* dst, const RECT* src);
 BOOL SetRectEmpty(RECT* r);
 BOOL OffsetRect(RECT* r, int dx, int dy);

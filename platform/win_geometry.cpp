@@ -318,7 +318,7 @@ void MapWindowPoints(HWND from, HWND to, POINT* pts, UINT count) {
 
 namespace {
 
-HWND descend(HWND h, POINT screen) {
+HWND descend(HWND h, POINT screen, const std::vector<HWND>& skip) {
     Window* w = W(h);
     POINT o = ClientOrigin(h);
     POINT c{screen.x - o.x, screen.y - o.y};
@@ -326,22 +326,31 @@ HWND descend(HWND h, POINT screen) {
     for (HWND ch : w->children) {
         Window* cw = W(ch);
         if (!cw || !(cw->style & WS_VISIBLE) || !PtInRect(&cw->rect, c)) continue;
+        if (std::find(skip.begin(), skip.end(), ch) != skip.end()) continue;
         // A disabled child takes no input: the point belongs to its parent.
         if (cw->style & WS_DISABLED) return h;
-        return descend(ch, screen);
+        return descend(ch, screen, skip);
     }
     return h;
 }
 
 } // namespace
 
-HWND WindowFromPoint(POINT screen) {
+namespace winimpl {
+
+HWND WindowFromPointSkipping(POINT screen, const std::vector<HWND>& skip) {
     for (HWND t : S().topLevels) {
         Window* w = W(t);
-        if (w && (w->style & WS_VISIBLE) && PtInRect(&w->rect, screen)) return descend(t, screen);
+        if (w && (w->style & WS_VISIBLE) && PtInRect(&w->rect, screen) &&
+            std::find(skip.begin(), skip.end(), t) == skip.end())
+            return descend(t, screen, skip);
     }
     return HWND{};
 }
+
+} // namespace winimpl
+
+HWND WindowFromPoint(POINT screen) { return WindowFromPointSkipping(screen, {}); }
 
 HWND ChildWindowFromPoint(HWND parent, POINT client) {
     Window* w = W(parent);

@@ -96,13 +96,16 @@ bool routeMouse(const RawInput& in, MSG* out) {
         out->lParam = MAKELPARAM(c.x, c.y);
         return true;
     }
+    // A window answering HTTRANSPARENT (a group box, a label) passes the point on to
+    // the windows below it.
+    std::vector<HWND> skip;
     HWND target = WindowFromPoint(in.pt);
     int hit = HTNOWHERE;
     for (int guard = 0; target && guard < 64; ++guard) {
         hit = static_cast<int>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(in.pt.x, in.pt.y)));
         if (hit != HTTRANSPARENT) break;
-        Window* w = W(target);
-        target = w && (w->style & WS_CHILD) ? w->parent : HWND{};
+        skip.push_back(target);
+        target = WindowFromPointSkipping(in.pt, skip);
     }
     if (!W(target) || hit == HTTRANSPARENT) return false;
     HWND top = TopLevelOf(target);

@@ -30,6 +30,11 @@ struct WndClass {
     bool system = false;
 };
 
+// What a control or a dialog keeps beside its window; freed with the window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
 struct ScrollBar {
     int min = 0;
     int max = 100;
@@ -67,6 +72,7 @@ struct Window {
     int paintCount = 0;
     bool destroying = false;
     bool created = false;
+    std::unique_ptr<ControlState> control;
 };
 
 struct Timer {
@@ -119,6 +125,9 @@ struct State {
     uint32_t nextWindowId = 16; // 1 is HWND_BOTTOM
     std::vector<HWND> topLevels; // z-order, top first
     std::vector<std::shared_ptr<WndClass>> classes;
+    // Classes of headless windows whose names were never registered: one a name, so that
+    // class words are shared by the windows of that name as by a registered class.
+    std::vector<std::shared_ptr<WndClass>> implicitClasses;
     std::deque<MSG> posted;
     std::deque<RawInput> input;
     std::deque<MSG> routed; // input already routed, waiting to be read
@@ -152,6 +161,8 @@ void EnsureSystemClasses();
 // The menu module's part: a class menu by name, and the menu that goes with its window.
 HMENU LoadClassMenu(const std::string& name);
 void DestroyWindowMenu(HMENU menu);
+// The accelerator tables go with the menus at a reset.
+void ResetAcceleratorTables();
 // The resource module's arrow cursor (IDC_ARROW).
 HCURSOR SystemArrowCursor();
 
@@ -188,6 +199,9 @@ HWND FindWindowToPaint(HWND filter);
 // Non-client drawing in the flat look.
 void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& clip);
 
+// The window under a point, passing over the windows in `skip` (they answered
+// HTTRANSPARENT) to the ones below them.
+HWND WindowFromPointSkipping(POINT screen, const std::vector<HWND>& skip);
 // Input routing: turns raw input into the message to deliver; false when it was eaten.
 bool RouteInput(const RawInput& in, MSG* out);
 // Scroll-bar tracking (win_scroll.cpp).

@@ -55,3 +55,15 @@ BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b) {
                 std::max(a->bottom, b->bottom)};
     return TRUE;
 }
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    int64_t p = static_cast<int64_t>(a) * b;
+    int64_t half = (c < 0 ? -static_cast<int64_t>(c) : c) / 2;
+    bool negative = (p < 0) != (c < 0);
+    int64_t mag = (p < 0 ? -p : p) + half;
+    int64_t q = mag / (c < 0 ? -static_cast<int64_t>(c) : c);
+    if (negative) q = -q;
+    if (q > INT32_MAX || q < INT32_MIN) return -1;
+    return static_cast<int>(q);
+}

@@ -3,14 +3,19 @@
 // binary that links this driver.
 #pragma once
 
+#include "platform/controls.h"
+#include "platform/msgbox.h"
 #include "platform/win.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
 // Reads and dispatches (with TranslateMessage) until nothing is ready: no posted message,
-// input, paint or due timer. Fails the test when more than `bound` messages came (a paint
+// input, paint or due timer. While a scripted modal dialog runs, its keys go through
+// IsDialogMessage as in the dialog's own loop. Fails the test when more than `bound` messages came (a paint
 // or message storm). Returns the number of messages dispatched.
 int PumpUntilIdle(int bound = 10000);
 // Runs a message loop until WM_QUIT and returns its exit code. Fails the test after
@@ -48,5 +53,71 @@ LRESULT Command(HWND hwnd, UINT id);
 
 // Destroys every window and clears the queue, timers and clock (done between tests).
 void ResetUi();
+
+// ---- dialogs ---------------------------------------------------------------------------
+// The steps that answer a dialog: each acts on a control by id as a person would, or
+// reads one back; the queue is pumped after every step. A step on a dialog that already
+// ended fails the test.
+class DialogScript {
+public:
+    using Step = std::function<void(HWND dlg)>;
+    // Focus to the control, then its whole text replaced as typing would.
+    DialogScript& SetText(int id, const std::string& text);
+    // Clicks a check box or radio button until it shows `state` (at most three clicks).
+    DialogScript& Check(int id, UINT state = BST_CHECKED);
+    // A mouse click at the control's centre.
+    DialogScript& Click(int id);
+    // Focus to the list or combo box, then the item chosen as a click would.
+    DialogScript& Select(int id, int index);
+    // The same for the first item starting with `prefix` (no regard to case).
+    DialogScript& SelectString(int id, const std::string& prefix);
+    DialogScript& DropDown(int id, bool open = true);
+    // WM_COMMAND from the control with a notification code.
+    DialogScript& Notify(int id, UINT code);
+    DialogScript& Focus(int id);
+    DialogScript& Key(UINT vk, UINT modifiers = 0);
+    DialogScript& Type(const std::string& text);
+    DialogScript& ExpectText(int id, const std::string& text);
+    DialogScript& ExpectChecked(int id, UINT state);
+    DialogScript& ExpectEnabled(int id, bool enabled);
+    DialogScript& ExpectVisible(int id, bool visible);
+    DialogScript& ExpectItems(int id, const std::vector<std::string>& items);
+    DialogScript& ExpectSelection(int id, int index);
+    DialogScript& Do(Step step);
+    DialogScript& Ok() { return Click(IDOK); }
+    DialogScript& Cancel() { return Click(IDCANCEL); }
+    // Runs the steps on a dialog that is already up (a modeless one, say).
+    void RunOn(HWND dlg) const;
+
+private:
+    std::vector<std::pair<std::string, Step>> steps_;
+    DialogScript& add(std::string what, Step s);
+};
+
+// The next modal dialog must come from template `name` and is answered by the script.
+// A dialog nobody expected, one from another template, or one still open after its
+// script fails the test and is cancelled (IDCANCEL to the procedure, then EndDialog);
+// a script still pending at the end of the test fails it.
+void ExpectDialog(const std::string& name, DialogScript script);
+size_t PendingDialogs();
+// Fails the test for every dialog script still pending and forgets them (the end of
+// every test does this too).
+void VerifyNoPendingDialogs();
+// The dialogs shown in this test, by template name, oldest first.
+const std::vector<std::string>& ShownDialogs();
+
+// ---- observing ---------------------------------------------------------------------------
+std::string TextOf(HWND hwnd);
+std::vector<std::string> ListItems(HWND listOrCombo);
+struct MenuItem {
+    bool exists = false;
+    bool checked = false;
+    bool grayed = false;
+    std::string text;
+};
+// An item by command anywhere in the menu and its popups.
+MenuItem FindMenuItem(HMENU menu, UINT id);
+// The texts of a popup's items ("" for separators).
+std::vector<std::string> PopupItems(HMENU popup);
 
 } // namespace kit

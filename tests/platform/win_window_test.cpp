@@ -125,6 +125,11 @@ TEST_F(WinWindow, HeadlessWindowsTakeAnyOffset) {
     EXPECT_EQ(3, GetWindowLong(h, 400));
     HWND child = CreateWindowHeadless("KorboGraph", "", h);
     EXPECT_EQ(h, GetParent(child));
+    // Class words work on a class never registered, shared by its windows.
+    HWND other = CreateWindowHeadless("korbograph", "", h);
+    EXPECT_EQ(0u, SetClassWord(child, GCW_HBRBACKGROUND, HBRUSH(7u)));
+    EXPECT_EQ(7u, GetClassWord(other, GCW_HBRBACKGROUND));
+    EXPECT_EQ(0u, GetClassWord(h, GCW_HBRBACKGROUND));
     EXPECT_FALSE(CreateWindowHeadless("X", "", HWND(777777)));
     DestroyWindow(h);
     EXPECT_FALSE(IsWindow(child));
