@@ -1,0 +1,22 @@
+#include "exchange/import_entry.h"
+
+#include "shell/file_state.h"
+
+int16_t bBasicLeftCol;
+int16_t bBasicRightCol;
+ImportCall lastImportCall;
+int nImportCalls;
+
+namespace {
+
+int record(int entry, HWND hwnd, HFILE h) {
+    lastImportCall = ImportCall{entry, hwnd, h, nImportKind, bBasicLeftCol, bBasicRightCol};
+    ++nImportCalls;
+    return 1;
+}
+
+} // namespace
+
+int ImportTextFile(HWND hwnd, HFILE h) { return record(1, hwnd, h); }
+int ImportExpandedFile(HWND hwnd, HFILE h) { return record(2, hwnd, h); }
+int ImportCustomFile(HWND hwnd, HFILE h) { return record(3, hwnd, h); }
