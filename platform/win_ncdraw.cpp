@@ -110,7 +110,13 @@ void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& cl
     int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
     RECT all{0, 0, width, height};
     if (f.border > 0) {
-        p.fill(all, sys(isActiveLook(w) ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+        // The frame ring only: the client and the parts inside it are drawn over anyway.
+        uint32_t ring = sys(isActiveLook(w) ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+        int b = f.border;
+        p.fill(RECT{0, 0, width, b}, ring);
+        p.fill(RECT{0, height - b, width, height}, ring);
+        p.fill(RECT{0, b, b, height - b}, ring);
+        p.fill(RECT{width - b, b, width, height - b}, ring);
         p.frame(all, sys(COLOR_WINDOWFRAME));
     }
     if (!IsRectEmpty(&f.caption)) {
