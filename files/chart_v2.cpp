@@ -9,6 +9,7 @@
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "core/text_store.h"
+#include "files/as_of_date.h"
 #include "files/chart_v2_fields.h"
 #include "files/chart_v2_tables.h"
 #include "files/codec.h"
@@ -188,15 +189,6 @@ void setChartWindowBackground(HWND hwnd, int16_t color) {
     if (old) DeleteObject(HGDIOBJ(static_cast<uint32_t>(old)));
 }
 
-// Today, taken from the clock, as the as-of date.
-void setAsOfToday(SCHED& s) {
-    const LOCALDATE today = GetLocalDate();
-    s.dtAsOf.nMonth = static_cast<int16_t>(today.month);
-    s.dtAsOf.nDay = static_cast<int16_t>(today.day);
-    s.dtAsOf.nYear = static_cast<int16_t>(today.year);
-    s.dtAsOf.nDayNo = static_cast<int16_t>(static_cast<uint16_t>(DayNumberFromDate(&s.dtAsOf) & 0xFFFF));
-}
-
 // The heading rows from the eleven flags: flags 1 to 3 each take the next row; the others
 // take the next row while fewer than three are taken, and otherwise the third row.
 void setHeadingRows(SCHED& s, const std::array<int16_t, kV2HeadFlags>& flags) {
@@ -274,10 +266,8 @@ Step Reader::word(const V2Field& f) {
         return Step::Next;
     case V2Rule::SpanDays: s.lSpanDays = value; return Step::Next;
     case V2Rule::AsOfWord:
-        if (s.dtAsOf.nMonth <= 0 || s.dtAsOf.nDay <= 0 || s.dtAsOf.nYear <= 0) {
-            s.bAsOfSet = 0;
-            setAsOfToday(s);
-        }
+        // Today from the clock, whatever the chart's years.
+        if (s.dtAsOf.nMonth <= 0 || s.dtAsOf.nDay <= 0 || s.dtAsOf.nYear <= 0) SetAsOfDateToday(s);
         return Step::Next;
     case V2Rule::PageNumber:
         if (value < -1) return Step::Fail;
