@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace v2test {
@@ -86,6 +87,28 @@ inline int16_t ReadBytes(const std::string& bytes, HWND window) {
     char tag[5];
     EXPECT_EQ(5u, _lread(file.handle, tag, 5));
     return ReadChartV2(window, file.handle);
+}
+
+// The byte offset of a field in a fixture, from its listing; `label` is the listing's
+// field column, e.g. "140 bLegendFrame" or "139 line 1 symbol 0 colour".
+inline size_t FieldOffset(const std::string& file, const std::string& label) {
+    std::ifstream in(FixtureDir() / (file + ".txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.find("  " + label + "  ") == std::string::npos) continue;
+        return static_cast<size_t>(std::stoul(line));
+    }
+    ADD_FAILURE() << "no field " << label << " in " << file;
+    return 0;
+}
+
+// The fixture's bytes with the 8 bytes of one number field (or a text's count) replaced.
+inline std::string WithField(const std::string& file, const std::string& label, const std::string& field) {
+    EXPECT_EQ(8u, field.size()) << label;
+    std::string bytes = FixtureBytes(file);
+    bytes.replace(FieldOffset(file, label), 8, field);
+    return bytes;
 }
 
 // The cell text of side 0 (left) or 1 (right), column 0..4.

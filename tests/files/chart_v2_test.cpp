@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -407,6 +408,79 @@ TEST_F(V2Test, AsOfZeroIsTodayFromTheClock) {
     EXPECT_EQ(2025, s.dtAsOf.nYear) << "not the century of the 1995 start";
     const DATEREC today{3, 15, 2025, 0};
     EXPECT_EQ(static_cast<int16_t>(DayNumberFromDate(&today) & 0xFFFF), s.dtAsOf.nDayNo);
+}
+
+// Single fields of the base file replaced by hand: what fails, what ends the read with
+// success, and what is repaired.
+TEST_F(V2Test, FieldRules) {
+    struct Case {
+        const char* label;
+        const char* field;
+        int16_t result;
+        std::function<void(SCHED&)> check;
+    };
+    const SCHED defaults = S();
+    const Case cases[] = {
+        {"2 last task line", "-2      ", -1, {}},
+        {"4 dtStart month", "-1      ", -1, [](SCHED& s) { EXPECT_EQ(-1, s.dtStart.nMonth); }},
+        {"10 dtEnd year", "-1      ", -1, {}},
+        {"12 dtAsOf month", "-1      ", -1, [](SCHED& s) { EXPECT_EQ(1, s.bAsOfSet); }},
+        {"13 dtAsOf day", "0       ", 0,
+         [](SCHED& s) {
+             EXPECT_EQ(0, s.bAsOfSet);
+             EXPECT_EQ((std::array<int, 3>{6, 15, 2024}),
+                       (std::array<int, 3>{s.dtAsOf.nMonth, s.dtAsOf.nDay, s.dtAsOf.nYear}));
+         }},
+        {"16 bShowPageNumber", "-2      ", -1, {}},
+        {"16 bShowPageNumber", "0       ", 0, [](SCHED&) { EXPECT_FALSE(kit::MainMenuItemChecked(610)); }},
+        {"19 bConnectorsDateSensitive", "-2      ", -1, {}},
+        {"19 bConnectorsDateSensitive", "-1      ", 0, [](SCHED& s) { EXPECT_EQ(-1, s.bConnectorsDateSensitive); }},
+        {"20 dChartWidth", "-1.5    ", -1, {}},
+        {"20 dChartWidth", "-1      ", 0, [](SCHED& s) { EXPECT_DOUBLE_EQ(-1.7, s.dPaperWidth); }},
+        {"24 fRightColWidth[0]", "-2      ", -1, {}},
+        {"51 aTitleLineSize[0]", "-1      ", -1, {}},
+        {"50 szTitle1Font", "31      ", -1, {}},
+        {"65 aLeftCols[0].szColHead2", "-1      ", -1, {}},
+        {"68 aLeftCols[0].nColFontStyle", "-1      ", -1, {}},
+        {"69 aLeftCols[0].nColColor", "19      ", 0, [](SCHED& s) { EXPECT_EQ(18, s.aLeftCols[0].nColColor); }},
+        {"114 ignored text", "31      ", -1, {}},
+        {"116 legend 0 text", "31      ", -1, {}},
+        {"140 bLegendFrame", "-1      ", 0,
+         [&](SCHED& s) {
+             EXPECT_EQ(1, s.bLegendFrame);
+             EXPECT_EQ(defaults.nLegendCols, s.nLegendCols);
+         }},
+        {"141 nLegendSpareWord", "-1      ", 0,
+         [&](SCHED& s) { EXPECT_EQ(defaults.nLegendSpareWord, s.nLegendSpareWord); }},
+        {"142 nLegendCols", "0       ", 0,
+         [](SCHED& s) {
+             EXPECT_EQ(3, s.nLegendCols);
+             EXPECT_EQ(2, s.nTitleAlign);
+         }},
+        {"142 nLegendCols", "-1      ", 0,
+         [&](SCHED& s) {
+             EXPECT_EQ(3, s.nLegendCols);
+             EXPECT_EQ(defaults.nLegendBackColor, s.nLegendBackColor);
+         }},
+        {"145 aLegendSpare[1]", "-1      ", 0,
+         [&](SCHED& s) {
+             EXPECT_EQ(1, s.aLegendSym.symbol1Shown()[0]) << "entry 0 is converted";
+             EXPECT_EQ(defaults.aLegendSym.connectorShown()[1], s.aLegendSym.connectorShown()[1]);
+             EXPECT_EQ(defaults.nTitleAlign, s.nTitleAlign);
+         }},
+        {"146 nTitleAlign", "-1      ", 0,
+         [&](SCHED& s) {
+             EXPECT_EQ(1, s.nTitleAlign);
+             EXPECT_EQ(defaults.nSettingsSpareB, s.nSettingsSpareB);
+         }},
+        {"147 nSettingsSpareB", "-5      ", 0, [](SCHED& s) { EXPECT_EQ(1, s.nSettingsSpareB); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " = '" + c.field + "'");
+        SetNewChartDefaults();
+        EXPECT_EQ(c.result, ReadBytesOf(WithField("korbo.krb", c.label, c.field)));
+        if (c.check) c.check(S());
+    }
 }
 
 // ---- Heading rows ----
