@@ -712,6 +712,9 @@ const Surface* GetWindowSurface(HWND hwnd);
 // The whole window as it shows: the non-client parts in the layer's flat look, the
 // client image and every visible descendant drawn over it.
 BOOL GrabWindow(HWND hwnd, Surface* out);
+// The window alone as it shows, without its descendants: what a host paints for one
+// window when each descendant has a view of its own.
+BOOL GrabWindowFrame(HWND hwnd, Surface* out);
 // How many WM_PAINT messages the window has received.
 int GetWindowPaintCount(HWND hwnd);
 // The screen the program sees (default 1280 x 1024); the host sets the primary screen's

@@ -82,7 +82,7 @@ void drawBar(const Painter& p, const Window& w, const Frame& f, int bar) {
     if (!IsRectEmpty(&t)) p.box(t);
 }
 
-void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip) {
+void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip, bool descendants = true) {
     Window* w = W(h);
     if (!w) return;
     Frame f = ComputeFrame(*w);
@@ -92,6 +92,7 @@ void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip) {
     RECT cc;
     if (!IntersectRect(&cc, &client, &clip)) return;
     out.blit(w->surface, client.left, client.top, &cc);
+    if (!descendants) return;
     std::vector<HWND> kids = w->children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Window* c = W(*it);
@@ -175,5 +176,15 @@ BOOL GrabWindow(HWND hwnd, Surface* out) {
     *out = Surface(width, height, 0xFF000000u);
     RECT clip{0, 0, width, height};
     drawInto(hwnd, *out, 0, 0, clip);
+    return TRUE;
+}
+
+BOOL GrabWindowFrame(HWND hwnd, Surface* out) {
+    Window* w = W(hwnd);
+    if (!w || !out) return FALSE;
+    int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    *out = Surface(width, height, 0xFF000000u);
+    RECT clip{0, 0, width, height};
+    drawInto(hwnd, *out, 0, 0, clip, false);
     return TRUE;
 }

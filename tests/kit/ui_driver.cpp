@@ -3,6 +3,7 @@
 #include "platform/dlg.h"
 #include "platform/menu.h"
 #include "platform/res_parse.h"
+#include "platform/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,12 @@ LRESULT Command(HWND hwnd, UINT id) {
     LRESULT r = SendMessage(hwnd, WM_COMMAND, id, 0);
     PumpUntilIdle();
     return r;
+}
+
+bool DropFiles(HWND hwnd, POINT client, const std::vector<std::string>& files) {
+    bool ok = QueueFileDrop(toScreen(hwnd, client), files);
+    PumpUntilIdle();
+    return ok;
 }
 
 void ResetUi() { ResetWindowLayer(); }

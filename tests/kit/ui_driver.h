@@ -50,6 +50,9 @@ void TypeText(const std::string& text);
 
 // WM_COMMAND with a menu id (lParam 0), sent to the window, then the queue is pumped.
 LRESULT Command(HWND hwnd, UINT id);
+// Files dropped at a point in a window's client coordinates, then the queue is pumped;
+// false when no window there accepts files.
+bool DropFiles(HWND hwnd, POINT client, const std::vector<std::string>& files);
 
 // Destroys every window and clears the queue, timers and clock (done between tests).
 void ResetUi();

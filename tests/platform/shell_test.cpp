@@ -54,8 +54,7 @@ TEST_F(Shell, DropsGoToTheDeepestWindowThatAcceptsFiles) {
     EXPECT_EQ(0u, DragQueryFile(d, 0xFFFF, nullptr, 0)); // a dead drop
     EXPECT_FALSE(DragQueryPoint(d, &pt));
     // Outside the pane the frame takes it.
-    ASSERT_TRUE(QueueFileDrop(POINT{300, 200}, {"x"}));
-    kit::PumpUntilIdle();
+    ASSERT_TRUE(kit::DropFiles(frame, POINT{300, 200}, {"x"}));
     EXPECT_EQ(1u, rec::Of(frame, WM_DROPFILES).size());
 }
 
