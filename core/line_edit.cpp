@@ -58,8 +58,8 @@ BOOL InsertLineCommand(int after) {
     SCHED* s = chart();
     if (!s) return FALSE;
     if (s->Select_LineNo < 0 || s->Select_LineNo > s->nLastLine) return FALSE;
-    s->bModified = 1;
     if (!PrepareInsertLine()) return FALSE;
+    s->bModified = 1;
     CommitCellEdit();
     const BOOL inserted = InsertTaskLine(after == 1 ? 1 : -1);
     UnlockChartBlocks();
@@ -100,11 +100,11 @@ BOOL DeleteLinesCommand() {
 
 BOOL PasteLinesClick(int y) {
     SCHED* s = chart();
-    if (!s || s->nLastLine >= kMaxLineIndex) return FALSE;
+    if (!s || s->nLastLine >= kMaxLineIndex || !LinesAvailableForPaste()) return FALSE;
     LockChartBlocks();
     if (!s->bBlocksLocked) return FALSE;
     // A paste that cannot fit is refused before the storage grows for it.
-    const int n = LinesAvailableForPaste() ? PastePosition(y) : -1;
+    const int n = PastePosition(y);
     if (n >= 0 && !PasteKeepsLineLimit(n)) {
         UnlockChartBlocks();
         ShowMessageById(CurrentChartWindow(), kMsgMaxLines, kMessageStop);

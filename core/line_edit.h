@@ -14,9 +14,10 @@
 BOOL PrepareInsertLine();
 
 // Inserts an empty line before (after != 1) or after (after = 1) the selected line, as
-// commands 221 and 222 do: marks the chart modified, prepares the last line, commits a
+// commands 221 and 222 do: prepares the last line, marks the chart modified, commits a
 // running cell edit, inserts, moves to the next page when the selection passed the
-// page, and pads the lines to whole pages. 1 when a line was inserted.
+// page, and pads the lines to whole pages. 1 when a line was inserted; 0 with nothing
+// changed when no line is selected or the last line cannot be prepared.
 BOOL InsertLineCommand(int after);
 
 // Cut (copyOnly 0) or copy (1) of the selected lines: the result of CutCopySelectedLines,
@@ -26,10 +27,11 @@ BOOL CutCopyLinesCommand(int copyOnly);
 // Deletes the selected lines; 1 when done (the chart is then marked modified).
 BOOL DeleteLinesCommand();
 
-// A click at device y in paste mode: nothing when nLastLine is 7999 or more; message 23
-// (stop icon) and nothing when the paste would push a used line past 7999; when the last
-// line ends the storage a line is added first (message 80 and no paste when it cannot
-// be). 1 when the lines were pasted (the chart is then marked modified).
+// A click at device y in paste mode: nothing when the buffer is empty or nLastLine is
+// 7999 or more; message 23 (stop icon) and nothing when the paste would push a used line
+// past 7999; when the last line ends the storage a line is added first (message 80 and
+// no paste when it cannot be). 1 when the lines were pasted (the chart is then marked
+// modified).
 BOOL PasteLinesClick(int y);
 
 // Whether the paste buffer holds lines to paste.
