@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base.h"
+#include "platform/font.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +14,9 @@ struct FONTFACEENTRY {
     char szFace[60];    // as the enumeration reported it, zero-padded
     int32_t lFirstSize; // index of the face's first entry in the size table
     int32_t lLastSize;  // index of its last entry (lFirstSize - 1 when it has none)
-    // The logical font and the text metrics the enumeration reported for the face. The
-    // font-list builder gives them their types together with the drawing layer.
-    std::array<BYTE, 64> aLogFont;
-    std::array<BYTE, 64> aTextMetric;
+    // The logical font and the text metrics the enumeration reported for the face.
+    LOGFONT lfFace;
+    TEXTMETRIC tmFace;
 };
 
 // One point size of a face.
