@@ -3,8 +3,10 @@
 #include "platform/dospath.h"
 #include "platform/fs_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <string>
@@ -49,6 +51,8 @@ OpenFileEntry* findFile(HFILE h) {
 using namespace fsdetail;
 
 namespace {
+
+bool flushWrites(OpenFileEntry& f);
 
 UINT dosErrorFromErrno(int e) {
     switch (e) {
@@ -165,10 +169,12 @@ HFILE openNative(const OpenRequest& r, UINT* err) {
     const int fl = fcntl(fd, F_GETFL);
     if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
 
-    for (const auto& entry : s.files) {
-        const OpenFileEntry& f = entry.second;
+    for (auto& entry : s.files) {
+        OpenFileEntry& f = entry.second;
         if (sameFile(f, st) && ((r.access & f.denied) || (f.access & r.denied)))
             return refuse(DOSERR_SHARING_VIOLATION, fd);
+        // Another open of the file sees what this program wrote to it.
+        if (sameFile(f, st) && f.writing) flushWrites(f);
     }
     if (!takeShareLocks(fd, r.access, r.denied)) return refuse(DOSERR_SHARING_VIOLATION, fd);
 
@@ -210,6 +216,104 @@ UINT deleteNative(const std::string& path) {
 HFILE setLastError(UINT err, HFILE result) {
     fsState().lastError = err;
     return result;
+}
+
+// ---- Buffering ----
+
+constexpr size_t kBufferBytes = 64 * 1024;
+
+// Writes the bytes pending in a write-behind buffer; false when they could not all be
+// written (the failure stays noted until the buffering ends).
+bool flushWrites(OpenFileEntry& f) {
+    if (f.writing) {
+        size_t done = 0;
+        while (done < f.bufLen) {
+            const ssize_t n = write(f.fd, f.buf.data() + done, f.bufLen - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        if (done < f.bufLen) f.writeFailed = true;
+        f.bufLen = 0;
+        f.writing = false;
+    }
+    return !f.writeFailed;
+}
+
+// Puts the descriptor where the caller's calls left the file: pending writes written,
+// bytes read ahead given back. False when pending writes failed.
+bool syncBuffer(OpenFileEntry& f) {
+    if (!f.buffered) return true;
+    if (f.writing) return flushWrites(f);
+    if (f.bufLen > f.bufPos) lseek(f.fd, -static_cast<off_t>(f.bufLen - f.bufPos), SEEK_CUR);
+    f.bufPos = f.bufLen = 0;
+    return !f.writeFailed;
+}
+
+// _lread of a buffered handle: the same bytes, counts and failures as the plain one.
+UINT bufferedRead(OpenFileEntry& f, unsigned char* p, UINT count) {
+    constexpr UINT kError = static_cast<UINT>(HFILE_ERROR);
+    if (f.writing) flushWrites(f);
+    UINT done = 0;
+    while (done < count) {
+        if (f.bufPos < f.bufLen) {
+            const size_t n = std::min<size_t>(count - done, f.bufLen - f.bufPos);
+            std::memcpy(p + done, f.buf.data() + f.bufPos, n);
+            f.bufPos += n;
+            done += static_cast<UINT>(n);
+            continue;
+        }
+        const size_t want = count - done;
+        const bool direct = want >= kBufferBytes;
+        if (!direct && f.buf.size() < kBufferBytes) f.buf.resize(kBufferBytes);
+        const ssize_t n = direct ? read(f.fd, p + done, want) : read(f.fd, f.buf.data(), kBufferBytes);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done) break;
+            setLastError(dosErrorFromErrno(errno), HFILE_ERROR);
+            return kError;
+        }
+        if (n == 0) break;
+        if (direct) {
+            done += static_cast<UINT>(n);
+        } else {
+            f.bufPos = 0;
+            f.bufLen = static_cast<size_t>(n);
+        }
+    }
+    return done;
+}
+
+// Bytes of a write that go to the write-behind buffer, after the disk-full budget.
+UINT bufferedWrite(FsState& s, OpenFileEntry& f, const unsigned char* p, UINT count) {
+    if (!f.writing) {
+        syncBuffer(f);
+        f.writing = true;
+        f.bufLen = 0;
+    }
+    if (f.writeFailed) return 0; // the disk is full: nothing more is written
+    UINT want = count;
+    if (s.writeBudget >= 0 && static_cast<long long>(want) > s.writeBudget) want = static_cast<UINT>(s.writeBudget);
+    if (f.bufLen + want > kBufferBytes) {
+        if (!flushWrites(f)) return 0;
+        f.writing = true;
+    }
+    if (want >= kBufferBytes) {
+        UINT done = 0;
+        while (done < want) {
+            const ssize_t n = write(f.fd, p + done, want - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<UINT>(n);
+        }
+        if (s.writeBudget >= 0) s.writeBudget -= done;
+        return done;
+    }
+    if (f.buf.size() < kBufferBytes) f.buf.resize(kBufferBytes);
+    std::memcpy(f.buf.data() + f.bufLen, p, want);
+    f.bufLen += want;
+    if (s.writeBudget >= 0) s.writeBudget -= want;
+    return want;
 }
 
 } // namespace
@@ -299,6 +403,7 @@ UINT _lread(HFILE h, void* buf, UINT count) {
     if (!f) return static_cast<UINT>(setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR));
     if (!(f->access & kRead) || (!buf && count)) return static_cast<UINT>(setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR));
     auto* p = static_cast<unsigned char*>(buf);
+    if (f->buffered) return bufferedRead(*f, p, count);
     UINT done = 0;
     while (done < count) {
         const ssize_t n = read(f->fd, p + done, count - done);
@@ -321,6 +426,7 @@ UINT _lwrite(HFILE h, const void* buf, UINT count) {
     if (!f) return static_cast<UINT>(setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR));
     if (!(f->access & kWrite) || (!buf && count)) return static_cast<UINT>(setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR));
     if (count == 0) {
+        syncBuffer(*f);
         const off_t pos = lseek(f->fd, 0, SEEK_CUR);
         if (pos < 0 || ftruncate(f->fd, pos) != 0) {
             setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR);
@@ -328,6 +434,7 @@ UINT _lwrite(HFILE h, const void* buf, UINT count) {
         }
         return 0;
     }
+    if (f->buffered) return bufferedWrite(s, *f, static_cast<const unsigned char*>(buf), count);
     UINT want = count;
     if (s.writeBudget >= 0 && static_cast<long long>(want) > s.writeBudget) want = static_cast<UINT>(s.writeBudget);
     const auto* p = static_cast<const unsigned char*>(buf);
@@ -350,6 +457,7 @@ UINT _lwrite(HFILE h, const void* buf, UINT count) {
 LONG _llseek(HFILE h, LONG offset, int origin) {
     OpenFileEntry* f = findFile(h);
     if (!f) return setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR);
+    syncBuffer(*f);
     long long base = 0;
     if (origin == 1) {
         base = lseek(f->fd, 0, SEEK_CUR);
@@ -370,6 +478,7 @@ HFILE _lclose(HFILE h) {
     FsState& s = fsState();
     auto it = s.files.find(h);
     if (it == s.files.end()) return setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR);
+    const bool written = syncBuffer(it->second);
     // Drop this open's locks at once, even while a forked child still holds a copy of
     // the descriptor.
     struct flock fl {};
@@ -378,7 +487,23 @@ HFILE _lclose(HFILE h) {
     fcntl(it->second.fd, F_OFD_SETLK, &fl);
     close(it->second.fd);
     s.files.erase(it);
-    return 0;
+    return written ? 0 : setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR);
+}
+
+BOOL SetFileBuffering(HFILE h, BOOL on) {
+    OpenFileEntry* f = findFile(h);
+    if (!f) return setLastError(DOSERR_INVALID_HANDLE, FALSE);
+    bool ok = syncBuffer(*f);
+    if (on) {
+        f->buffered = true;
+        return ok ? TRUE : FALSE;
+    }
+    ok = ok && !f->writeFailed;
+    f->buffered = false;
+    f->writeFailed = false;
+    f->buf.clear();
+    f->buf.shrink_to_fit();
+    return ok ? TRUE : FALSE;
 }
 
 UINT SetHandleCount(UINT count) {

@@ -86,6 +86,15 @@ LONG _llseek(HFILE h, LONG offset, int origin);
 // Returns 0, or HFILE_ERROR for a handle that is not open.
 HFILE _lclose(HFILE h);
 
+// Ours: read-ahead and write-behind for a handle while `on` (for readers and writers that
+// move a few bytes a call). Byte counts, positions and the file's contents through this
+// layer are as without it: every other use of the handle (a seek, cutting the file, a
+// read after writes or a write after reads) first writes what is pending, or puts the
+// file position back behind what was read. Turning it off, and closing the handle, write
+// what is pending; both report a failure of those writes (FALSE, HFILE_ERROR), which
+// then fails the whole write. Another program sees the pending bytes only afterwards.
+BOOL SetFileBuffering(HFILE h, BOOL on);
+
 // The number of files the program may have open at a time (default 20); opens beyond
 // it fail with DOS error 4. Values are kept between 20 and 255; returns the new count.
 UINT SetHandleCount(UINT count);

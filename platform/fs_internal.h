@@ -26,6 +26,14 @@ struct OpenFileEntry {
     ino_t ino = 0;
     bool fdWritable = false; // the descriptor itself was opened for writing
     std::vector<Region> regions; // DOS region locks held through this handle
+    // Buffering (SetFileBuffering): the buffer holds bytes read ahead (buf[bufPos..bufLen)
+    // come next) or, while `writing`, bytes not yet written (buf[0..bufLen)).
+    bool buffered = false;
+    bool writing = false;
+    bool writeFailed = false; // a write-behind failed; reported when the buffer is flushed
+    std::vector<unsigned char> buf;
+    size_t bufPos = 0;
+    size_t bufLen = 0;
 };
 
 struct FsState {

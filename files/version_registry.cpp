@@ -1,0 +1,42 @@
+#include "files/version_registry.h"
+
+#include "files/chart_v400.h"
+#include "files/settings_v400.h"
+#include "shell/shell_enums.h"
+
+
+namespace {
+
+// An early end of the settings block is a whole template.
+int16_t readTemplateV400(HWND hwnd, HFILE h) { return ReadSettingsV400(hwnd, h); }
+
+const ChartVersion kChartVersions[] = {
+    {"KV400", FILEVER_400, ReadChartV400, false},
+};
+
+const TemplateVersion kTemplateVersions[] = {
+    {"KV400", FILEVER_TPL_400, readTemplateV400},
+};
+
+bool sameTag(const char* a, const char* b) {
+    for (int i = 0; i < 5; ++i)
+        if (AnsiLower(static_cast<unsigned char>(a[i])) != AnsiLower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const ChartVersion* FindChartVersion(const char* tag) {
+    if (!tag) return nullptr;
+    for (const ChartVersion& v : kChartVersions)
+        if (sameTag(tag, v.tag)) return &v;
+    return nullptr;
+}
+
+const TemplateVersion* FindTemplateVersion(const char* tag) {
+    if (!tag) return nullptr;
+    for (const TemplateVersion& v : kTemplateVersions)
+        if (sameTag(tag, v.tag)) return &v;
+    return nullptr;
+}
