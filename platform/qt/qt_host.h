@@ -1,0 +1,37 @@
+// The Qt host: shows the core's windows as Qt widgets and turns Qt input into core
+// input. Top-level windows are Qt top-level windows (a frame's menu a QMenuBar); custom
+// windows show their retained image and their non-client parts; the built-in controls
+// are Qt views bound to their models. Input goes through the core's own routing, never
+// through Qt's implicit grab. GetMessage waits in Qt's event loop; while a Qt modal
+// (a QMessageBox) is up the core's messages, paints and timers keep running.
+#pragma once
+
+#include "platform/win.h"
+
+class QWidget;
+class QMenuBar;
+
+namespace qthost {
+
+// Starts the host (a QApplication must exist): the wait of GetMessage, the message
+// boxes, the screen size, the menu bars.
+void Install();
+void Uninstall();
+bool Installed();
+// Brings every widget in line with the core's windows; done whenever the core waits.
+void Sync();
+// Reads and dispatches the core's messages until none is ready, then syncs; for callers
+// outside a core message loop (tests, modal Qt loops). Returns the number dispatched.
+int PumpCore(int bound = 10000);
+
+// The widget that shows a window (its client area for a top-level window), null when
+// there is none yet; and the window a widget shows.
+QWidget* WidgetOf(HWND hwnd);
+QWidget* TopLevelWidgetOf(HWND hwnd);
+QMenuBar* MenuBarOf(HWND hwnd);
+HWND WindowOf(const QWidget* widget);
+
+// The Windows virtual key of a Qt key, 0 for keys without one.
+UINT VirtualKeyOf(int qtKey);
+
+} // namespace qthost
