@@ -79,8 +79,8 @@ std::vector<std::string> ChartInvariantViolations(InvariantOptions options) {
                 if (off == -1) {
                     if (len != 0) fail(cell + ": no text but length " + std::to_string(len));
                 } else if (off < 1 || len < 1 || len > 399 ||
-                           off + len - 1 > s.ColumnTextLen[e] ||
-                           off + len > s.dwBytesColumnText[e]) {
+                           int64_t{off} + len - 1 > s.ColumnTextLen[e] ||
+                           int64_t{off} + len > s.dwBytesColumnText[e]) {
                     fail(cell + ": text reference outside its heap");
                 } else {
                     if (n > s.nLastLine) fail(cell + ": text after nLastLine");
@@ -130,9 +130,9 @@ std::vector<std::string> ChartInvariantViolations(InvariantOptions options) {
                     fail(where(n, p) + ": connector to position " + std::to_string(next));
             }
             if (s2.nSymTextOff != -1) {
+                const int64_t end = int64_t{s2.nSymTextOff} + s2.nSymTextLen;
                 if (s2.nSymTextOff < 0 || s2.nSymTextLen < 1 || s2.nSymTextLen > 179 ||
-                    s2.nSymTextOff + s2.nSymTextLen - 1 > s.nSymTextLast ||
-                    s2.nSymTextOff + s2.nSymTextLen > s.dwBytesSymText)
+                    end - 1 > s.nSymTextLast || end > s.dwBytesSymText)
                     fail(where(n, p) + ": symbol text reference outside the heap");
                 else
                     symSpans.push_back({s2.nSymTextOff, s2.nSymTextOff + s2.nSymTextLen, where(n, p)});
