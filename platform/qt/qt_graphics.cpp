@@ -263,7 +263,8 @@ void QtGraphicsBackend::glyph(const RealizedFont& f, unsigned char c, GlyphMask&
     if (c < 0x20 || !f.native) return;
     const QFont& font = QtFontOf(f);
     int em = std::max(f.request.emPixels, 1);
-    int pad = em;
+    // Room for overhangs (italics, accents) around the character's cell.
+    int pad = em / 3 + 2;
     int w = static_cast<int>(std::ceil(f.advance[c])) + 2 * pad, h = f.ascent + f.descent + 2 * pad;
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(0);
