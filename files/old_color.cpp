@@ -10,6 +10,10 @@ constexpr int16_t kOldColors[15] = {0, 8, 6, 4, 5, 1, 3, 2, 15, 16, 17, 11, 2, 1
 
 } // namespace
 
-int16_t OldColorIndex(int16_t old) { return old >= 0 && old < 15 ? kOldColors[old] : old; }
+int16_t OldColorIndex(int16_t old) {
+    return old >= 0 && old < 15 ? kOldColors[old] : old;
+}
 
-int16_t ReadOldColorIndex(HFILE h) { return OldColorIndex(ReadIntField(h)); }
+int16_t ReadOldColorIndex(HFILE h) {
+    return OldColorIndex(ReadIntField(h));
+}

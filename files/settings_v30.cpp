@@ -24,9 +24,9 @@ constexpr size_t kFieldBufUse = 200;
 
 enum class Step {
     Next,
-    Fail,    // the block ends with -1
-    End,     // the block ends early with 0
-    EndOne,  // the block ends with 1 (a month name of the second block)
+    Fail,   // the block ends with -1
+    End,    // the block ends early with 0
+    EndOne, // the block ends with 1 (a month name of the second block)
 };
 
 void setFace(char* face, const char* text) {
@@ -72,8 +72,10 @@ Step Reader::field(const V30Field& f, int i, bool store) {
     switch (f.kind) {
     case V30Kind::Text:
     case V30Kind::HeadFace:
-    case V30Kind::Spare: return text(f, i, store);
-    default: return number(f, i, store);
+    case V30Kind::Spare:
+        return text(f, i, store);
+    default:
+        return number(f, i, store);
     }
 }
 
@@ -95,7 +97,8 @@ Step Reader::number(const V30Field& f, int i, bool store) {
         case V30Rule::PaperHeight:
             s.dPaperHeight = read && value >= -1.0 ? value : s.dChartHeight - 0.5;
             return read && value >= -1.0 ? Step::Next : Step::End;
-        default: break;
+        default:
+            break;
         }
         if (real) *real = value;
         if (single) *single = SaturateToFloat(value);
@@ -108,16 +111,20 @@ Step Reader::number(const V30Field& f, int i, bool store) {
             if (s.dChartHeight < -1.0) return Step::Fail;
             s.dPaperHeight = s.dChartHeight - 0.7;
             return Step::Next;
-        case V30Rule::NotBelowMinusOne: return value < -1.0 ? Step::Fail : Step::Next;
+        case V30Rule::NotBelowMinusOne:
+            return value < -1.0 ? Step::Fail : Step::Next;
         case V30Rule::LegendHeight:
             if (s.dLegendHeight < 0.0) {
                 s.dLegendHeight = 0.0;
                 return Step::Fail;
             }
-            if (s.dLegendHeight < 0.1) s.dLegendHeight = 0.0;
-            else if (s.dLegendHeight > s.dChartHeight / 2.0) s.dLegendHeight = s.dChartHeight / 2.0;
+            if (s.dLegendHeight < 0.1)
+                s.dLegendHeight = 0.0;
+            else if (s.dLegendHeight > s.dChartHeight / 2.0)
+                s.dLegendHeight = s.dChartHeight / 2.0;
             return Step::Next;
-        default: return Step::Next;
+        default:
+            return Step::Next;
         }
     }
 
@@ -136,22 +143,27 @@ Step Reader::number(const V30Field& f, int i, bool store) {
         if (value < 0) return Step::Fail;
         SetZoomCheckMarks(value);
         return Step::Next;
-    case V30Rule::PageSwitch: return value < -1 ? Step::Fail : Step::Next;
+    case V30Rule::PageSwitch:
+        return value < -1 ? Step::Fail : Step::Next;
     case V30Rule::PageSwitchLast:
         if (value < -1) return Step::Fail;
         SetPageNumberCheckMark(s.bShowPageNumber != 0);
         return Step::Next;
     case V30Rule::AllEntries:
-        for (int k = 0; k < 16; ++k) *f.ref.word(s, k) = value;
+        for (int k = 0; k < 16; ++k)
+            *f.ref.word(s, k) = value;
         return Step::Next;
-    case V30Rule::BackColor: applyBackground(s); return Step::Next;
+    case V30Rule::BackColor:
+        applyBackground(s);
+        return Step::Next;
     case V30Rule::NonPositiveIsBlack:
         if (word <= 0) word = nColorBlack;
         return Step::Next;
     case V30Rule::ZeroIsBlack:
         if (word == 0) word = nColorBlack;
         return Step::Next;
-    case V30Rule::NegativeFails: return value < 0 ? Step::Fail : Step::Next;
+    case V30Rule::NegativeFails:
+        return value < 0 ? Step::Fail : Step::Next;
     case V30Rule::BlackOrFail:
         if (value < 0) return Step::Fail;
         if (word == 0) word = nColorBlack;
@@ -169,7 +181,8 @@ Step Reader::number(const V30Field& f, int i, bool store) {
             return Step::Fail;
         }
         return Step::Next;
-    case V30Rule::Ends: return value < 0 ? Step::End : Step::Next;
+    case V30Rule::Ends:
+        return value < 0 ? Step::End : Step::Next;
     case V30Rule::HeadFreq:
         if (value <= 0 || value > 200) word = 1;
         return Step::Next;
@@ -202,7 +215,8 @@ Step Reader::number(const V30Field& f, int i, bool store) {
             return Step::End;
         }
         return Step::Next;
-    default: return Step::Next;
+    default:
+        return Step::Next;
     }
 }
 
@@ -227,13 +241,18 @@ Step Reader::text(const V30Field& f, int i, bool store) {
     std::memset(field, 0, static_cast<size_t>(f.fieldSize));
     const int16_t n = ReadStringField(field, f.max, h);
     switch (f.rule) {
-    case V30Rule::Name: return Step::Next;
-    case V30Rule::MonthName: return n < 0 ? Step::EndOne : Step::Next;
-    default: break;
+    case V30Rule::Name:
+        return Step::Next;
+    case V30Rule::MonthName:
+        return n < 0 ? Step::EndOne : Step::Next;
+    default:
+        break;
     }
     if (n < 0) return Step::Fail;
     switch (f.rule) {
-    case V30Rule::Face: fillFace(s, field); break;
+    case V30Rule::Face:
+        fillFace(s, field);
+        break;
     case V30Rule::ChartFaceV30:
         if (field[0] == '\0') {
             setFace(field, "Modern");
@@ -247,7 +266,8 @@ Step Reader::text(const V30Field& f, int i, bool store) {
         fillFace(s, s.szTitle1Font);
         fillFace(s, s.szDefaultFont);
         break;
-    default: break;
+    default:
+        break;
     }
     return Step::Next;
 }
@@ -258,7 +278,9 @@ int16_t readBlock(uint8_t block, HFILE h) {
     Reader reader{s, h, block};
     s.bLegendFrame = 1;
 
-    auto result = [](Step step) -> int16_t { return step == Step::Fail ? -1 : step == Step::EndOne ? 1 : 0; };
+    auto result = [](Step step) -> int16_t {
+        return step == Step::Fail ? -1 : step == Step::EndOne ? 1 : 0;
+    };
     for (int g = 0; g < kV30GroupCount; ++g) {
         const V30Group& group = kV30Groups[g];
         if (!(group.blocks & block)) continue;
@@ -268,7 +290,8 @@ int16_t readBlock(uint8_t block, HFILE h) {
             if (step != Step::Next) return result(step);
         }
         int entries = group.count;
-        if (group.repeat == V30Repeat::Legend) entries = reader.legendCount >= 0 ? reader.legendCount + 1 : 0;
+        if (group.repeat == V30Repeat::Legend)
+            entries = reader.legendCount >= 0 ? reader.legendCount + 1 : 0;
         for (int i = 0; i < entries; ++i) {
             const bool store = group.repeat != V30Repeat::Legend || i < kLegendEntries;
             for (int r = 0; r < group.entryCount; ++r) {
@@ -283,6 +306,10 @@ int16_t readBlock(uint8_t block, HFILE h) {
 
 } // namespace
 
-int16_t ReadSettingsV30(HWND /*hwnd*/, HFILE h) { return readBlock(kBlockV30, h); }
+int16_t ReadSettingsV30(HWND /*hwnd*/, HFILE h) {
+    return readBlock(kBlockV30, h);
+}
 
-int16_t ReadTemplateV30B(HWND /*hwnd*/, HFILE h) { return readBlock(kBlockV30B, h); }
+int16_t ReadTemplateV30B(HWND /*hwnd*/, HFILE h) {
+    return readBlock(kBlockV30B, h);
+}

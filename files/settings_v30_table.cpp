@@ -14,12 +14,30 @@ constexpr uint8_t V30B = kBlockV30B;
 constexpr uint8_t BOTH = kBlockBoth;
 
 // Where a value lives: `s` is the record, `i` the entry index.
-#define WORD(expr) V30Ref{.word = [](SCHED& s, [[maybe_unused]] int i) -> int16_t* { return &(expr); }}
-#define REAL(expr) V30Ref{.real = [](SCHED& s, [[maybe_unused]] int i) -> double* { return &(expr); }}
-#define SINGLE(expr) V30Ref{.single = [](SCHED& s, [[maybe_unused]] int i) -> float* { return &(expr); }}
-#define TEXT(expr) V30Ref{.text = [](SCHED& s, [[maybe_unused]] int i) -> char* { return (expr); }}
-#define LETTER(expr) V30Ref{.letter = [](SCHED& s, [[maybe_unused]] int i) -> char* { return &(expr); }}
-#define GLOBAL(var) V30Ref{.word = [](SCHED&, int) -> int16_t* { return &(var); }}
+#define WORD(expr)                                                                                 \
+    V30Ref {                                                                                       \
+        .word = [](SCHED& s, [[maybe_unused]] int i) -> int16_t* { return &(expr); }               \
+    }
+#define REAL(expr)                                                                                 \
+    V30Ref {                                                                                       \
+        .real = [](SCHED& s, [[maybe_unused]] int i) -> double* { return &(expr); }                \
+    }
+#define SINGLE(expr)                                                                               \
+    V30Ref {                                                                                       \
+        .single = [](SCHED& s, [[maybe_unused]] int i) -> float* { return &(expr); }               \
+    }
+#define TEXT(expr)                                                                                 \
+    V30Ref {                                                                                       \
+        .text = [](SCHED& s, [[maybe_unused]] int i) -> char* { return (expr); }                   \
+    }
+#define LETTER(expr)                                                                               \
+    V30Ref {                                                                                       \
+        .letter = [](SCHED& s, [[maybe_unused]] int i) -> char* { return &(expr); }                \
+    }
+#define GLOBAL(var)                                                                                \
+    V30Ref {                                                                                       \
+        .word = [](SCHED&, int) -> int16_t* { return &(var); }                                     \
+    }
 
 constexpr V30Field Int(const char* name, uint8_t blocks, V30Ref ref, R rule = R::None) {
     return {name, K::Int, blocks, 0, 0, 0, ref, rule};
@@ -27,25 +45,32 @@ constexpr V30Field Int(const char* name, uint8_t blocks, V30Ref ref, R rule = R:
 constexpr V30Field Color(const char* name, uint8_t blocks, V30Ref ref, R rule = R::None) {
     return {name, K::Color, blocks, 0, 0, 0, ref, rule};
 }
-constexpr V30Field Real(const char* name, V30Ref ref, R rule) { return {name, K::Real, BOTH, 0, 0, 0, ref, rule}; }
+constexpr V30Field Real(const char* name, V30Ref ref, R rule) {
+    return {name, K::Real, BOTH, 0, 0, 0, ref, rule};
+}
 constexpr V30Field Single(const char* name, V30Ref ref, R rule) {
     return {name, K::Single, BOTH, 0, 0, 0, ref, rule};
 }
-constexpr V30Field Text(const char* name, uint8_t blocks, V30Ref ref, int16_t max, int16_t fieldSize,
-                        R rule = R::None) {
+constexpr V30Field Text(const char* name, uint8_t blocks, V30Ref ref, int16_t max,
+                        int16_t fieldSize, R rule = R::None) {
     return {name, K::Text, blocks, max, fieldSize, 0, ref, rule};
 }
-constexpr V30Field Skip(const char* name) { return {name, K::Skip, BOTH, 0, 0, 0, {}, R::None}; }
+constexpr V30Field Skip(const char* name) {
+    return {name, K::Skip, BOTH, 0, 0, 0, {}, R::None};
+}
 
 // Text-style faces of the two blocks.
 constexpr int16_t kFaceV30 = 30;
 constexpr int16_t kFaceV30B = 55;
 
 // The three text columns of these versions: left columns 0 and 1, right column 0.
-COLUMNDEF& column(SCHED& s, int i) { return i < 2 ? s.aLeftCols[i] : s.aRightCols[0]; }
+COLUMNDEF& column(SCHED& s, int i) {
+    return i < 2 ? s.aLeftCols[i] : s.aRightCols[0];
+}
 
 // The vertical-grid units of group 15, in file order.
-constexpr GRIDUNIT kGridUnits[] = {GRID_YEARLY, GRID_QUARTERLY, GRID_MONTHLY, GRID_WEEKLY, GRID_DAILY, GRID_HOURLY};
+constexpr GRIDUNIT kGridUnits[] = {GRID_YEARLY, GRID_QUARTERLY, GRID_MONTHLY,
+                                   GRID_WEEKLY, GRID_DAILY,     GRID_HOURLY};
 
 // ---- Group 1: zoom ----
 const V30Field kZoom[] = {
@@ -70,7 +95,8 @@ const V30Field kSymEntry[] = {
     Color("aPaletteSym mark colour", BOTH, WORD(s.aPaletteSym.markColor()[i])),
     Int("aPaletteSym spare", BOTH, WORD(s.aPaletteSym.spare()[i])),
     Int("aPaletteSym fill pattern", BOTH, WORD(s.aPaletteSym.fillPattern()[i])),
-    {"aPaletteSym marking letter", K::Int, BOTH, 0, 0, 0, LETTER(s.aPaletteSym.aMarkLetters[i]), R::LetterByte},
+    {"aPaletteSym marking letter", K::Int, BOTH, 0, 0, 0, LETTER(s.aPaletteSym.aMarkLetters[i]),
+     R::LetterByte},
 };
 
 // ---- Group 4: page switches ----
@@ -152,7 +178,8 @@ const V30Field kTitleStyles[] = {
     Int("aTitleLineSize[0]", V30B, WORD(s.aTitleLineSize[0]), R::NegativeFails),
     Int("aTitleLineStyle[0] style", V30B, WORD(s.aTitleLineStyle.style(0)), R::NegativeFails),
     Color("aTitleLineColor[0]", V30B, WORD(s.aTitleLineColor[0]), R::ZeroIsBlack),
-    Int("aTitleLineStyle[0] underline", V30B, WORD(s.aTitleLineStyle.underline(0)), R::NegativeFails),
+    Int("aTitleLineStyle[0] underline", V30B, WORD(s.aTitleLineStyle.underline(0)),
+        R::NegativeFails),
     Text("szDefaultFont", V30B, TEXT(s.szDefaultFont), kFaceV30B, 60, R::FaceLater),
     Int("nDefaultFontSize", V30B, WORD(s.nDefaultFontSize), R::NegativeFails),
     Int("nDefaultFontStyle", V30B, WORD(s.nDefaultFontStyle), R::NegativeFails),
@@ -167,12 +194,14 @@ const V30Field kTitleStyles[] = {
     Int("aTitleLineSize[1]", V30B, WORD(s.aTitleLineSize[1]), R::NegativeFails),
     Int("aTitleLineStyle[1] style", V30B, WORD(s.aTitleLineStyle.style(1)), R::NegativeFails),
     Color("aTitleLineColor[1]", V30B, WORD(s.aTitleLineColor[1]), R::NegativeFails),
-    Int("aTitleLineStyle[1] underline", V30B, WORD(s.aTitleLineStyle.underline(1)), R::NegativeFails),
+    Int("aTitleLineStyle[1] underline", V30B, WORD(s.aTitleLineStyle.underline(1)),
+        R::NegativeFails),
     Text("szTitle3Font", V30B, TEXT(s.szTitle3Font), kFaceV30B, 60, R::Face),
     Int("aTitleLineSize[2]", V30B, WORD(s.aTitleLineSize[2]), R::NegativeFails),
     Int("aTitleLineStyle[2] style", V30B, WORD(s.aTitleLineStyle.style(2)), R::NegativeFails),
     Color("aTitleLineColor[2]", V30B, WORD(s.aTitleLineColor[2]), R::NegativeFails),
-    Int("aTitleLineStyle[2] underline", V30B, WORD(s.aTitleLineStyle.underline(2)), R::NegativeFails),
+    Int("aTitleLineStyle[2] underline", V30B, WORD(s.aTitleLineStyle.underline(2)),
+        R::NegativeFails),
 };
 
 // ---- Group 9: the three text columns, per column ----
@@ -191,40 +220,46 @@ const V30Field kColumn[] = {
 // ---- Group 10: the other text styles ----
 // A style of the first block (face, size, style, colour) and of the second (with an
 // underline, and a negative colour failing).
-#define STYLE(label, face, size, style, color, underline)                                                 \
-    Text(label " face", V30, TEXT(face), kFaceV30, 60, R::Face),                                          \
-        Int(label " size", V30, WORD(size), R::NegativeFails),                                            \
-        Int(label " style", V30, WORD(style), R::NegativeFails),                                          \
-        Color(label " colour", V30, WORD(color), R::ZeroIsBlack),                                         \
-        Text(label " face", V30B, TEXT(face), kFaceV30B, 60, R::Face),                                    \
-        Int(label " size", V30B, WORD(size), R::NegativeFails),                                           \
-        Int(label " style", V30B, WORD(style), R::NegativeFails),                                         \
-        Color(label " colour", V30B, WORD(color), R::NegativeFails),                                      \
+#define STYLE(label, face, size, style, color, underline)                                          \
+    Text(label " face", V30, TEXT(face), kFaceV30, 60, R::Face),                                   \
+        Int(label " size", V30, WORD(size), R::NegativeFails),                                     \
+        Int(label " style", V30, WORD(style), R::NegativeFails),                                   \
+        Color(label " colour", V30, WORD(color), R::ZeroIsBlack),                                  \
+        Text(label " face", V30B, TEXT(face), kFaceV30B, 60, R::Face),                             \
+        Int(label " size", V30B, WORD(size), R::NegativeFails),                                    \
+        Int(label " style", V30B, WORD(style), R::NegativeFails),                                  \
+        Color(label " colour", V30B, WORD(color), R::NegativeFails),                               \
         Int(label " underline", V30B, WORD(underline), R::NegativeFails)
 // A heading level: the face through szFieldBuf; a colour 0 becomes Black in both blocks;
 // in the second a negative underline clears the colour instead of failing.
-#define HEAD_STYLE(k)                                                                                     \
-    V30Field{"aHeadFont[" #k "]", K::HeadFace, BOTH, 60, 60, k, TEXT(s.aHeadFont[k]), R::None},            \
-        Int("aHeadFontSize[" #k "]", BOTH, WORD(s.aHeadFontSize[k]), R::NegativeFails),                    \
-        Int("aHeadFontStyle[" #k "]", BOTH, WORD(s.aHeadFontStyle[k]), R::NegativeFails),                  \
-        Color("aHeadFontColor[" #k "]", BOTH, WORD(s.aHeadFontColor[k]), R::ZeroIsBlack),                  \
-        V30Field{"aHeadFontAttr[" #k "]", K::Int, V30B, 0, 0, k, WORD(s.aHeadFontAttr[k]), R::HeadUnderline}
+#define HEAD_STYLE(k)                                                                              \
+    V30Field{"aHeadFont[" #k "]", K::HeadFace, BOTH, 60, 60, k, TEXT(s.aHeadFont[k]), R::None},    \
+        Int("aHeadFontSize[" #k "]", BOTH, WORD(s.aHeadFontSize[k]), R::NegativeFails),            \
+        Int("aHeadFontStyle[" #k "]", BOTH, WORD(s.aHeadFontStyle[k]), R::NegativeFails),          \
+        Color("aHeadFontColor[" #k "]", BOTH, WORD(s.aHeadFontColor[k]), R::ZeroIsBlack),          \
+        V30Field {                                                                                 \
+        "aHeadFontAttr[" #k "]", K::Int, V30B, 0, 0, k, WORD(s.aHeadFontAttr[k]), R::HeadUnderline \
+    }
 
 const V30Field kTextStyles[] = {
-    STYLE("task lines", s.szLineFont, s.nLineTextSize, s.nLineTextStyle, s.nLineTextColor, s.nLineTextUnderline),
-    STYLE("page caption", s.szPageFont, s.nPageFontSize, s.nPageFontStyle, s.nPageFontColor, s.nPageFontAttr),
+    STYLE("task lines", s.szLineFont, s.nLineTextSize, s.nLineTextStyle, s.nLineTextColor,
+          s.nLineTextUnderline),
+    STYLE("page caption", s.szPageFont, s.nPageFontSize, s.nPageFontStyle, s.nPageFontColor,
+          s.nPageFontAttr),
     HEAD_STYLE(0),
     HEAD_STYLE(1),
     HEAD_STYLE(2),
     HEAD_STYLE(3),
-    STYLE("as-of date", s.szAsOfFont, s.nAsOfFontSize, s.nAsOfFontStyle, s.nAsOfFontColor, s.nAsOfFontAttr),
+    STYLE("as-of date", s.szAsOfFont, s.nAsOfFontSize, s.nAsOfFontStyle, s.nAsOfFontColor,
+          s.nAsOfFontAttr),
     STYLE("symbol style 1", s.szSymFont, s.aSymFontSize[0], s.aSymFontStyle[0], s.aSymFontColor[0],
           s.aSymFontAttr[0]),
     STYLE("symbol style 2", s.szSymFont2, s.aSymFontSize[1], s.aSymFontStyle[1], s.aSymFontColor[1],
           s.aSymFontAttr[1]),
     STYLE("symbol style 3", s.szSymFont3, s.aSymFontSize[2], s.aSymFontStyle[2], s.aSymFontColor[2],
           s.aSymFontAttr[2]),
-    STYLE("legend", s.szLegendFont, s.nLegendFontSize, s.nLegendFontStyle, s.nLegendFontColor, s.nLegendFontAttr),
+    STYLE("legend", s.szLegendFont, s.nLegendFontSize, s.nLegendFontStyle, s.nLegendFontColor,
+          s.nLegendFontAttr),
 };
 #undef STYLE
 #undef HEAD_STYLE
@@ -347,10 +382,14 @@ const V30Field kPaper[] = {
     Real("dPaperHeight", REAL(s.dPaperHeight), R::PaperHeight),
     Int("bShowCurDateLine", V30B, WORD(s.bShowCurDateLine), R::NegativeIsOneEnds),
     Int("bHelvOnScreen", V30B, GLOBAL(bHelvOnScreen), R::NegativeIsZeroEnds),
-    Int("fiscal grid shown", V30B, WORD(*VertGridWords(s, GRID_FISCAL).shown), R::NegativeIsZeroEnds),
-    Int("fiscal grid line type", V30B, WORD(*VertGridWords(s, GRID_FISCAL).lineType), R::NegativeIsZeroEnds),
-    Int("fiscal grid frequency", V30B, WORD(*VertGridWords(s, GRID_FISCAL).frequency), R::NegativeIsOneEnds),
-    Color("fiscal grid colour", V30B, WORD(*VertGridWords(s, GRID_FISCAL).color), R::NegativeIsOneEnds),
+    Int("fiscal grid shown", V30B, WORD(*VertGridWords(s, GRID_FISCAL).shown),
+        R::NegativeIsZeroEnds),
+    Int("fiscal grid line type", V30B, WORD(*VertGridWords(s, GRID_FISCAL).lineType),
+        R::NegativeIsZeroEnds),
+    Int("fiscal grid frequency", V30B, WORD(*VertGridWords(s, GRID_FISCAL).frequency),
+        R::NegativeIsOneEnds),
+    Color("fiscal grid colour", V30B, WORD(*VertGridWords(s, GRID_FISCAL).color),
+          R::NegativeIsOneEnds),
 };
 
 #undef WORD
@@ -360,12 +399,16 @@ const V30Field kPaper[] = {
 #undef LETTER
 #undef GLOBAL
 
-template <size_t N> constexpr int countOf(const V30Field (&)[N]) { return static_cast<int>(N); }
+template <size_t N> constexpr int countOf(const V30Field (&)[N]) {
+    return static_cast<int>(N);
+}
 
 } // namespace
 
-#define HEAD_ONLY(name, blocks, rows) {name, blocks, rows, countOf(rows), nullptr, 0, V30Repeat::Fixed, 0}
-#define ENTRIES(name, blocks, rows, n) {name, blocks, nullptr, 0, rows, countOf(rows), V30Repeat::Fixed, n}
+#define HEAD_ONLY(name, blocks, rows)                                                              \
+    { name, blocks, rows, countOf(rows), nullptr, 0, V30Repeat::Fixed, 0 }
+#define ENTRIES(name, blocks, rows, n)                                                             \
+    { name, blocks, nullptr, 0, rows, countOf(rows), V30Repeat::Fixed, n }
 
 const V30Group kV30Groups[] = {
     HEAD_ONLY("zoom", BOTH, kZoom),
@@ -385,8 +428,8 @@ const V30Group kV30Groups[] = {
     HEAD_ONLY("horizontal grid", BOTH, kHorzGrid),
     ENTRIES("vertical grid", BOTH, kVertGridUnit, 6),
     ENTRIES("date-heading levels", BOTH, kHeadLevel, 4),
-    {"legend options", BOTH, kLegendOptions, countOf(kLegendOptions), kLegendSpare, countOf(kLegendSpare),
-     V30Repeat::Legend, 0},
+    {"legend options", BOTH, kLegendOptions, countOf(kLegendOptions), kLegendSpare,
+     countOf(kLegendSpare), V30Repeat::Legend, 0},
     HEAD_ONLY("title alignment", BOTH, kTitleAlign),
     HEAD_ONLY("switches", kBlockV30B, kMoreSwitches),
     ENTRIES("month names", BOTH, kMonthNames, 12),

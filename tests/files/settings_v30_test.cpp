@@ -7,6 +7,7 @@
 #include "files/old_color.h"
 #include "files/settings_v30.h"
 #include "platform/fs.h"
+#include "tests/kit/main_menu.h"
 
 #include <functional>
 #include <vector>
@@ -20,8 +21,9 @@ namespace {
 
 TEST(OldColors, EveryEarlyNumberAndThoseThatPass) {
     const std::pair<int16_t, int16_t> table[] = {
-        {0, 0},   {1, 8},   {2, 6},   {3, 4},   {4, 5},   {5, 1},   {6, 3},  {7, 2},  {8, 15}, {9, 16},
-        {10, 17}, {11, 11}, {12, 2},  {13, 18}, {14, 18}, {15, 15}, {99, 99}, {-1, -1}, {-7, -7}, {19, 19},
+        {0, 0},   {1, 8},   {2, 6},   {3, 4},   {4, 5},   {5, 1},   {6, 3},
+        {7, 2},   {8, 15},  {9, 16},  {10, 17}, {11, 11}, {12, 2},  {13, 18},
+        {14, 18}, {15, 15}, {99, 99}, {-1, -1}, {-7, -7}, {19, 19},
     };
     std::string fields;
     for (auto [old, index] : table) {
@@ -31,7 +33,8 @@ TEST(OldColors, EveryEarlyNumberAndThoseThatPass) {
         fields += f;
     }
     FileSource file(fields, "old-colours.bin");
-    for (auto [old, index] : table) EXPECT_EQ(index, ReadOldColorIndex(file.handle)) << old;
+    for (auto [old, index] : table)
+        EXPECT_EQ(index, ReadOldColorIndex(file.handle)) << old;
     // The end of the file: -1 passes unchanged and the read is marked failed.
     EXPECT_EQ(-1, ReadOldColorIndex(file.handle));
     EXPECT_EQ(0, bFieldReadOK);
@@ -61,7 +64,8 @@ struct Word {
 };
 
 void ExpectWords(std::initializer_list<Word> words) {
-    for (const Word& w : words) EXPECT_EQ(w.expected, w.actual) << w.name;
+    for (const Word& w : words)
+        EXPECT_EQ(w.expected, w.actual) << w.name;
 }
 
 TEST_F(V30SettingsTest, TheKV30TemplateReadsFieldByField) {
@@ -219,7 +223,8 @@ TEST_F(V30SettingsTest, TheKV30TemplateReadsFieldByField) {
         EXPECT_EQ(1, s.aPaletteSymPlace.aShapeTextHPlace()[k]) << k;
         EXPECT_EQ(3, s.aPaletteSymPlace.aShapeTextVPlace()[k]) << k;
     }
-    EXPECT_EQ(markLetterPos, s.aPaletteSym.markLetterPos()) << "the mark-letter positions are not in the file";
+    EXPECT_EQ(markLetterPos, s.aPaletteSym.markLetterPos())
+        << "the mark-letter positions are not in the file";
     EXPECT_DOUBLE_EQ(14.0, s.dChartWidth);
     EXPECT_DOUBLE_EQ(10.25, s.dChartHeight);
     EXPECT_DOUBLE_EQ(13.3, s.dPaperWidth);
@@ -232,7 +237,8 @@ TEST_F(V30SettingsTest, TheKV30TemplateReadsFieldByField) {
 
     EXPECT_EQ("Title One Face", FieldText(s.szTitle1Font));
     EXPECT_EQ("Chart Face", FieldText(s.szTitleFont));
-    EXPECT_EQ(chartFontBefore, FieldText(s.szChartFont)) << "a chart face read as given leaves the chart font";
+    EXPECT_EQ(chartFontBefore, FieldText(s.szChartFont))
+        << "a chart face read as given leaves the chart font";
     EXPECT_EQ("Title Two Face", FieldText(s.szTitle2Font));
     EXPECT_EQ("Title Three Face", FieldText(s.szTitle3Font));
     EXPECT_EQ("Head 0 line one", FieldText(s.aLeftCols[0].szColHead1));
@@ -240,7 +246,8 @@ TEST_F(V30SettingsTest, TheKV30TemplateReadsFieldByField) {
     EXPECT_EQ("Column 0 Face", FieldText(s.aLeftCols[0].szColFont));
     EXPECT_EQ("Column 1 Face", FieldText(s.aLeftCols[1].szColFont));
     EXPECT_EQ("Head 2 line two", FieldText(s.aRightCols[0].szColHead2));
-    EXPECT_EQ(0, std::memcmp(&untouched, &s.aLeftCols[2], sizeof untouched)) << "a column not in the file";
+    EXPECT_EQ(0, std::memcmp(&untouched, &s.aLeftCols[2], sizeof untouched))
+        << "a column not in the file";
     EXPECT_EQ("Task Line Face", FieldText(s.szLineFont));
     EXPECT_EQ("Page Caption Face", FieldText(s.szPageFont));
     EXPECT_EQ("Heading Zero", FieldText(s.aHeadFont[0]));
@@ -393,8 +400,9 @@ TEST_F(V30SettingsTest, EmptyFacesTakeTheChartFont) {
     // KV30B: every empty face, before and after the chart face, the default style's too.
     SetNewChartDefaults();
     ASSERT_EQ(0, ReadFixture("tpl-v30b-chartface-empty.ktp"));
-    for (const char* face : {s.szTitleFont, s.szChartFont, s.szTitle1Font, s.szDefaultFont, s.szTitle2Font,
-                             s.aRightCols[0].szColFont, s.aHeadFont[3], s.szSymFont2})
+    for (const char* face :
+         {s.szTitleFont, s.szChartFont, s.szTitle1Font, s.szDefaultFont, s.szTitle2Font,
+          s.aRightCols[0].szColFont, s.aHeadFont[3], s.szSymFont2})
         EXPECT_STREQ("Modern", face);
     EXPECT_EQ("Title Three Face", FieldText(s.szTitle3Font));
     EXPECT_EQ("Column 1 Face", FieldText(s.aLeftCols[1].szColFont));
@@ -472,7 +480,9 @@ TEST_F(V30SettingsTest, EarlyEnds) {
         EXPECT_EQ(before.aVertGrid, s.aVertGrid) << name;
         EXPECT_EQ(before.aHeadFreq, s.aHeadFreq) << name;
         EXPECT_EQ(before.nTitleAlign, s.nTitleAlign) << name;
-        EXPECT_EQ(FieldText(before.aDateNames[0].szMonthName), FieldText(s.aDateNames[0].szMonthName)) << name;
+        EXPECT_EQ(FieldText(before.aDateNames[0].szMonthName),
+                  FieldText(s.aDateNames[0].szMonthName))
+            << name;
     }
 
     // Inside the month names: 1, which counts as success; the name that failed is
@@ -480,8 +490,10 @@ TEST_F(V30SettingsTest, EarlyEnds) {
     ASSERT_EQ(1, ReadFixture("tpl-v30b-cut-months.ktp"));
     EXPECT_EQ("Maerz", FieldText(s.aDateNames[2].szMonthName));
     EXPECT_EQ("", FieldText(s.aDateNames[2].szMonthShort));
-    EXPECT_EQ(FieldText(before.aDateNames[2].szMonthLetter), FieldText(s.aDateNames[2].szMonthLetter));
-    EXPECT_EQ(FieldText(before.aDateNames[0].szWeekdayName), FieldText(s.aDateNames[0].szWeekdayName));
+    EXPECT_EQ(FieldText(before.aDateNames[2].szMonthLetter),
+              FieldText(s.aDateNames[2].szMonthLetter));
+    EXPECT_EQ(FieldText(before.aDateNames[0].szWeekdayName),
+              FieldText(s.aDateNames[0].szWeekdayName));
     EXPECT_EQ(25, s.nEqualMonthDays) << "group 19 was read";
 
     // A paper width of -5: the chart width less half an inch, and the block ends; the
@@ -492,6 +504,24 @@ TEST_F(V30SettingsTest, EarlyEnds) {
     EXPECT_DOUBLE_EQ(10.25 - 0.7, s.dPaperHeight);
     EXPECT_EQ(7, s.bShowCurDateLine);
     EXPECT_EQ(0, bHelvOnScreen);
+}
+
+TEST_F(V30SettingsTest, ZoomAndPageNumberCheckMarks) {
+    constexpr UINT kZoomItems[] = {550, 551, 552, 553, 554, 555};
+    kit::InstallTestMainMenu();
+    struct Case {
+        const char* fixture;
+        UINT zoomItem; // 0: none checked
+    } cases[] = {{"tpl-v30.ktp", 551}, {"tpl-v30-zoom150.ktp", 0}, {"tpl-v30b.ktp", 551}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, ReadFixture(c.fixture)) << c.fixture;
+        for (UINT item : kZoomItems)
+            EXPECT_EQ(item == c.zoomItem, kit::MainMenuItemChecked(item)) << c.fixture;
+        EXPECT_TRUE(kit::MainMenuItemChecked(610)) << c.fixture;
+    }
+    ASSERT_EQ(0, ReadBytes(WithField("tpl-v30b.ktp", "bShowPageNumber", "0")));
+    EXPECT_FALSE(kit::MainMenuItemChecked(610));
+    kit::RemoveTestMainMenu();
 }
 
 TEST_F(V30SettingsTest, ZoomFailsTheBlockBeforeAnythingElse) {
@@ -537,7 +567,8 @@ TEST_F(V30SettingsTest, FieldsThatFailAndThoseThatDoNot) {
         {"tpl-v30.ktp", "fRightColWidth[0]", "-1.5", -1},
         {"tpl-v30.ktp", "dSymbolSize", "-1", 0},
         {"tpl-v30.ktp", "nLinesPerPage", "1", -1, [](SCHED& s) { EXPECT_EQ(2, s.nLinesPerPage); }},
-        {"tpl-v30.ktp", "dLegendHeight", "-.5", -1, [](SCHED& s) { EXPECT_EQ(0.0, s.dLegendHeight); }},
+        {"tpl-v30.ktp", "dLegendHeight", "-.5", -1,
+         [](SCHED& s) { EXPECT_EQ(0.0, s.dLegendHeight); }},
         {"tpl-v30.ktp", "title line 2 size", "-1", -1},
         {"tpl-v30.ktp", "left column 1 nColFontStyle", "-3", -1},
         {"tpl-v30.ktp", "heading level 2 style", "-1", -1},
@@ -548,23 +579,29 @@ TEST_F(V30SettingsTest, FieldsThatFailAndThoseThatDoNot) {
              EXPECT_NE(6, s.nLegendBackColor) << "the block ended";
          }},
         {"tpl-v30.ktp", "bLegendFrame", "-4", 0, [](SCHED& s) { EXPECT_EQ(1, s.bLegendFrame); }},
-        {"tpl-v30.ktp", "nLegendBackColor", "-1", 0, [](SCHED& s) { EXPECT_EQ(99, s.nLegendBackColor); }},
-        {"tpl-v30.ktp", "legend 1 spare word", "-1", 0, [](SCHED& s) { EXPECT_NE(2, s.nTitleAlign); }},
+        {"tpl-v30.ktp", "nLegendBackColor", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(99, s.nLegendBackColor); }},
+        {"tpl-v30.ktp", "legend 1 spare word", "-1", 0,
+         [](SCHED& s) { EXPECT_NE(2, s.nTitleAlign); }},
         {"tpl-v30.ktp", "nTitleAlign", "-1", 0,
          [](SCHED& s) {
              EXPECT_EQ(1, s.nTitleAlign);
              EXPECT_NE(295, s.nSettingsSpareB);
          }},
-        {"tpl-v30.ktp", "nSettingsSpareB", "-9", 0, [](SCHED& s) { EXPECT_EQ(1, s.nSettingsSpareB); }},
+        {"tpl-v30.ktp", "nSettingsSpareB", "-9", 0,
+         [](SCHED& s) { EXPECT_EQ(1, s.nSettingsSpareB); }},
         {"tpl-v30.ktp", "monthly grid frequency", "-1", 0,
          [](SCHED& s) {
              EXPECT_EQ(-1, s.aVertGrid[18]);
              EXPECT_NE(276, s.aHeadFormat[0]) << "the block ended";
          }},
         // KV30: colours repaired, not refused.
-        {"tpl-v30.ktp", "chart text colour", "-1", 0, [](SCHED& s) { EXPECT_EQ(-1, s.nChartTextColor); }},
-        {"tpl-v30.ktp", "chart text colour", "0", 0, [](SCHED& s) { EXPECT_EQ(18, s.nChartTextColor); }},
-        {"tpl-v30.ktp", "left column 0 nColColor", "0", 0, [](SCHED& s) { EXPECT_EQ(18, s.aLeftCols[0].nColColor); }},
+        {"tpl-v30.ktp", "chart text colour", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(-1, s.nChartTextColor); }},
+        {"tpl-v30.ktp", "chart text colour", "0", 0,
+         [](SCHED& s) { EXPECT_EQ(18, s.nChartTextColor); }},
+        {"tpl-v30.ktp", "left column 0 nColColor", "0", 0,
+         [](SCHED& s) { EXPECT_EQ(18, s.aLeftCols[0].nColColor); }},
         {"tpl-v30.ktp", "nSpareColorA", "13", 0, [](SCHED& s) { EXPECT_EQ(13, s.nSpareColorA); }},
         {"tpl-v30.ktp", "aPaletteSym[3] marking letter", "-23", 0,
          [](SCHED& s) { EXPECT_EQ('\xE9', s.aPaletteSym.aMarkLetters[3]); }},
@@ -573,17 +610,21 @@ TEST_F(V30SettingsTest, FieldsThatFailAndThoseThatDoNot) {
         {"tpl-v30b.ktp", "default style colour", "-1", -1},
         {"tpl-v30b.ktp", "chart text colour", "-1", -1},
         {"tpl-v30b.ktp", "title line 3 colour", "-2", -1},
-        {"tpl-v30b.ktp", "title line 1 colour", "-1", 0, [](SCHED& s) { EXPECT_EQ(-1, s.aTitleLineColor[0]); }},
+        {"tpl-v30b.ktp", "title line 1 colour", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(-1, s.aTitleLineColor[0]); }},
         {"tpl-v30b.ktp", "default style underline", "-1", -1},
         {"tpl-v30b.ktp", "right column 0 nColColor", "-1", -1,
          [](SCHED& s) { EXPECT_EQ(227, s.aRightCols[0].nColFontStyle); }},
         {"tpl-v30b.ktp", "left column 0 nColFontAttr", "-1", -1},
         {"tpl-v30b.ktp", "task lines colour", "-1", -1},
         {"tpl-v30b.ktp", "legend underline", "-1", -1},
-        {"tpl-v30b.ktp", "heading level 2 colour", "-1", 0, [](SCHED& s) { EXPECT_EQ(-1, s.aHeadFontColor[2]); }},
-        {"tpl-v30b.ktp", "heading level 0 colour", "0", 0, [](SCHED& s) { EXPECT_EQ(18, s.aHeadFontColor[0]); }},
+        {"tpl-v30b.ktp", "heading level 2 colour", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(-1, s.aHeadFontColor[2]); }},
+        {"tpl-v30b.ktp", "heading level 0 colour", "0", 0,
+         [](SCHED& s) { EXPECT_EQ(18, s.aHeadFontColor[0]); }},
         {"tpl-v30b.ktp", "heading level 3 size", "-1", -1},
-        {"tpl-v30b.ktp", "nCurDateLineColor", "0", 0, [](SCHED& s) { EXPECT_EQ(18, s.nCurDateLineColor); }},
+        {"tpl-v30b.ktp", "nCurDateLineColor", "0", 0,
+         [](SCHED& s) { EXPECT_EQ(18, s.nCurDateLineColor); }},
         {"tpl-v30b.ktp", "dPaperHeight", "-3", 0,
          [](SCHED& s) {
              EXPECT_DOUBLE_EQ(10.25 - 0.5, s.dPaperHeight);
@@ -595,8 +636,10 @@ TEST_F(V30SettingsTest, FieldsThatFailAndThoseThatDoNot) {
              EXPECT_EQ(1, s.bShowCurDateLine);
              EXPECT_NE(2, s.aVertGrid[7]) << "the block ended";
          }},
-        {"tpl-v30b.ktp", "fiscal grid frequency", "-1", 0, [](SCHED& s) { EXPECT_EQ(1, s.aVertGrid[8]); }},
-        {"tpl-v30b.ktp", "fiscal grid colour", "-1", 0, [](SCHED& s) { EXPECT_EQ(1, s.aVertGrid[9]); }},
+        {"tpl-v30b.ktp", "fiscal grid frequency", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(1, s.aVertGrid[8]); }},
+        {"tpl-v30b.ktp", "fiscal grid colour", "-1", 0,
+         [](SCHED& s) { EXPECT_EQ(1, s.aVertGrid[9]); }},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + c.field + " = " + c.value);
@@ -635,7 +678,8 @@ TEST_F(V30SettingsTest, EveryPrefixOfTheTemplates) {
         for (size_t n = 5; n <= bytes.size(); ++n) {
             // Through the stream, which the codec reads like a file.
             fieldio::StreamTarget stream(bytes.substr(5, n - 5));
-            const int16_t result = b ? ReadTemplateV30B(Chart().window, 0) : ReadSettingsV30(Chart().window, 0);
+            const int16_t result =
+                b ? ReadTemplateV30B(Chart().window, 0) : ReadSettingsV30(Chart().window, 0);
             ASSERT_TRUE(result == -1 || result == 0 || result == 1) << name << " " << n;
             if (static_cast<long>(n) <= legendHeight) {
                 ASSERT_EQ(-1, result) << name << " cut at " << n;

@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FixturesRoot() { return fs::path(__FILE__).parent_path().parent_path() / "fixtures"; }
+fs::path FixturesRoot() {
+    return fs::path(__FILE__).parent_path().parent_path() / "fixtures";
+}
 
 std::set<std::string> FileNames(const fs::path& dir) {
     std::set<std::string> names;
@@ -25,13 +27,15 @@ std::set<std::string> FileNames(const fs::path& dir) {
 TEST(V30FixtureGenerator, ReproducesTheCommittedFixtures) {
     const fs::path out = fieldio::SandboxPath("generated-v30");
     fs::remove_all(out);
-    const std::string command = "python3 '" + (FixturesRoot() / "gen" / "v30_fixtures.py").string() + "' --out '" +
-                                out.string() + "'";
+    const std::string command = "python3 '" +
+                                (FixturesRoot() / "gen" / "v30_fixtures.py").string() +
+                                "' --out '" + out.string() + "'";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
 
     const fs::path committed = FixturesRoot() / "v30";
     const std::set<std::string> names = FileNames(committed);
-    EXPECT_EQ(names, FileNames(out)) << "the committed fixtures and the generated ones are other files";
+    EXPECT_EQ(names, FileNames(out))
+        << "the committed fixtures and the generated ones are other files";
     EXPECT_GE(names.size(), 2u);
     for (const std::string& name : names) {
         EXPECT_EQ(fieldio::ReadFileBytes(committed / name), fieldio::ReadFileBytes(out / name))

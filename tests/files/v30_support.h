@@ -31,7 +31,9 @@ inline const LOCALDATE kTestToday{2024, 6, 15, 9, 0, 0};
 inline std::filesystem::path FixtureDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "v30";
 }
-inline std::filesystem::path Fixture(const std::string& name) { return FixtureDir() / name; }
+inline std::filesystem::path Fixture(const std::string& name) {
+    return FixtureDir() / name;
+}
 inline std::string FixtureBytes(const std::string& name) {
     const std::string bytes = fieldio::ReadFileBytes(Fixture(name));
     EXPECT_FALSE(bytes.empty()) << name;
@@ -54,7 +56,8 @@ inline long FieldOffset(const std::string& fixture, const std::string& field) {
 
 // The fixture with the 8-byte number field `field` replaced by `value` (any text that
 // fits the field).
-inline std::string WithField(const std::string& fixture, const std::string& field, const std::string& value) {
+inline std::string WithField(const std::string& fixture, const std::string& field,
+                             const std::string& value) {
     std::string bytes = FixtureBytes(fixture);
     const long at = FieldOffset(fixture, field);
     if (at < 0 || static_cast<size_t>(at) + 8 > bytes.size()) return bytes;
@@ -127,7 +130,8 @@ class V30Test : public kit::ChartTest {
     }
     static COLORREF ClassBrushColor(HWND hwnd) {
         COLORREF c = CLR_INVALID;
-        EXPECT_TRUE(BrushColor(HBRUSH(static_cast<uint32_t>(GetClassWord(hwnd, GCW_HBRBACKGROUND))), &c));
+        EXPECT_TRUE(
+            BrushColor(HBRUSH(static_cast<uint32_t>(GetClassWord(hwnd, GCW_HBRBACKGROUND))), &c));
         return c;
     }
     COLORREF MainBrush() { return ClassBrushColor(Chart().window); }
