@@ -82,12 +82,13 @@ bool readText(HFILE h, char* buf, int capacity, int32_t countMax, int32_t* count
     return ReadFieldText(buf, capacity, n, h) >= 0;
 }
 
-// A link's line raised by the merge's first line; a line outside the chart clears the
-// link's line and position.
+// A link's line raised by the merge's first line; a line outside the file's lines as the
+// chart holds them clears the link's line and position.
 void raiseLink(int16_t& line, int16_t& pos) {
     if (!bMergeChart || line == -1) return;
     const int32_t raised = int32_t(line) + rs.firstLine;
-    if (raised < 0 || raised > kMaxLineIndex) {
+    // A line before the file's first names nothing of the file.
+    if (line < 0 || raised > kMaxLineIndex) {
         line = -1;
         pos = -1;
     } else {
@@ -436,7 +437,6 @@ int16_t readChart(HWND hwnd, HFILE h) {
         UnlockChartBlocks();
         return 1;
     }
-    if (rs.keptLines > 0) s.nLastLine = static_cast<int16_t>(rs.firstLine + rs.keptLines - 1);
     rs.fileLastSym.assign(static_cast<size_t>(fileLines), -1);
 
     for (int32_t k = 0; k < fileLines; ++k) {
@@ -452,6 +452,9 @@ int16_t readChart(HWND hwnd, HFILE h) {
             }
             LockChartBlocks();
             ResetTaskLine(line);
+            // The chart ends at the line being read, so that a read that stops here
+            // leaves no line beyond those it has.
+            s.nLastLine = static_cast<int16_t>(line);
         }
         if (readLineRecord(h, line, &rs.fileLastSym[static_cast<size_t>(k)]) < 0) {
             UnlockChartBlocks();
