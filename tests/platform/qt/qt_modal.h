@@ -1,0 +1,71 @@
+// For end-to-end tests under the Qt host: mouse clicks and typing delivered to widgets,
+// and the modal driver that answers the next real Qt modal (a QMessageBox, a
+// QFileDialog) by polling the active modal widget.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qtkit {
+
+inline void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+inline void Click(QWidget* w) { Click(w, w->rect().center()); }
+
+inline void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
+}
+
+inline void Type(QWidget* w, const QString& text) {
+    for (QChar c : text) Key(w, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+inline bool& answeredFlag() {
+    static bool answered = false;
+    return answered;
+}
+
+// The next modal widget that comes up is handed to `answer`, which closes it. Fails the
+// test when none comes within `timeoutMs`.
+inline void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+    answeredFlag() = false;
+    auto* timer = new QTimer();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, answer, timeoutMs] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            answeredFlag() = true;
+            answer(modal);
+            timer->deleteLater();
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            ADD_FAILURE() << "no modal window came up";
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+inline bool ModalAnswered() { return answeredFlag(); }
+
+} // namespace qtkit
