@@ -1,5 +1,6 @@
 #include "files/version_registry.h"
 
+#include "files/chart_v2.h"
 #include "files/chart_v400.h"
 #include "files/settings_v400.h"
 #include "shell/shell_enums.h"
@@ -11,6 +12,9 @@ namespace {
 int16_t readTemplateV400(HWND hwnd, HFILE h) { return ReadSettingsV400(hwnd, h); }
 
 const ChartVersion kChartVersions[] = {
+    {"KORBO", FILEVER_10, ReadChartV2, true},
+    {"KV2C ", FILEVER_21, ReadChartV2, true},
+    {"KV214", FILEVER_21, ReadChartV2, true},
     {"KV400", FILEVER_400, ReadChartV400, false},
 };
 
