@@ -1,7 +1,9 @@
 #include "files/version_registry.h"
 
-#include "files/chart_v2.h"
+#include "files/chart_v30.h"
+#include "files/chart_v30abc.h"
 #include "files/chart_v400.h"
+#include "files/settings_v30.h"
 #include "files/settings_v400.h"
 #include "shell/shell_enums.h"
 
@@ -12,13 +14,16 @@ namespace {
 int16_t readTemplateV400(HWND hwnd, HFILE h) { return ReadSettingsV400(hwnd, h); }
 
 const ChartVersion kChartVersions[] = {
-    {"KORBO", FILEVER_10, ReadChartV2, true},
-    {"KV2C ", FILEVER_21, ReadChartV2, true},
-    {"KV214", FILEVER_21, ReadChartV2, true},
+    {"KV30 ", FILEVER_30, ReadChartV30, true},
+    {"KV30A", FILEVER_30A, ReadChartV30A, true},
+    {"KV30B", FILEVER_30B, ReadChartV30B, true},
+    {"KV30C", FILEVER_30C, ReadChartV30C, true},
     {"KV400", FILEVER_400, ReadChartV400, false},
 };
 
 const TemplateVersion kTemplateVersions[] = {
+    {"KV30 ", FILEVER_30, ReadSettingsV30},
+    {"KV30B", FILEVER_30B, ReadTemplateV30B},
     {"KV400", FILEVER_TPL_400, readTemplateV400},
 };
 
