@@ -97,6 +97,8 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
 
 DWORD CommDlgExtendedError() { return state().lastError; }
 
+void SetCommDlgExtendedError(DWORD error) { state().lastError = error; }
+
 void SetFileDialogHandler(FileDialogHandler handler) { state().handler = std::move(handler); }
 
 const std::vector<FileDialogRequest>& FileDialogLog() { return state().log; }

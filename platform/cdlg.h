@@ -64,6 +64,8 @@ struct OPENFILENAME {
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 // The error of the last common dialog, 0 when it succeeded or was cancelled.
 DWORD CommDlgExtendedError();
+// The other common dialogs (Font, Print) set the error of their last call here.
+void SetCommDlgExtendedError(DWORD error);
 
 // ---- Who answers ----
 

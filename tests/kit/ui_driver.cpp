@@ -82,6 +82,36 @@ void answerDialog(HWND dlg, const std::string& name) {
     }
 }
 
+std::deque<std::optional<FontDialogAnswer>>& fontScript() {
+    static std::deque<std::optional<FontDialogAnswer>> q;
+    return q;
+}
+
+std::deque<std::optional<PrintDialogAnswer>>& printScript() {
+    static std::deque<std::optional<PrintDialogAnswer>> q;
+    return q;
+}
+
+std::optional<FontDialogAnswer> answerFont(const CHOOSEFONT&) {
+    if (fontScript().empty()) {
+        ADD_FAILURE() << "unexpected Font dialog";
+        return std::nullopt;
+    }
+    auto a = fontScript().front();
+    fontScript().pop_front();
+    return a;
+}
+
+std::optional<PrintDialogAnswer> answerPrint(const PRINTDLG& pd) {
+    if (printScript().empty()) {
+        ADD_FAILURE() << "unexpected " << ((pd.Flags & PD_PRINTSETUP) ? "Print Setup" : "Print") << " dialog";
+        return std::nullopt;
+    }
+    auto a = printScript().front();
+    printScript().pop_front();
+    return a;
+}
+
 class UiListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         ResetUi();
@@ -89,9 +119,20 @@ class UiListener : public ::testing::EmptyTestEventListener {
         dialogScript().clear();
         shownDialogs().clear();
         SetModalDialogHook(answerDialog);
+        fontScript().clear();
+        printScript().clear();
+        SetFontDialogHandler(answerFont);
+        SetPrintDialogHandler(answerPrint);
+        ClearFontDialogLog();
+        ClearPrintDialogLog();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         VerifyNoPendingDialogs();
+        if (!fontScript().empty() || !printScript().empty())
+            ADD_FAILURE() << fontScript().size() << " Font and " << printScript().size()
+                          << " Print dialog answer(s) never used";
+        fontScript().clear();
+        printScript().clear();
         modalStack().clear();
         ResetUi();
         ClearTestClock();
@@ -434,6 +475,9 @@ void ExpectDialog(const std::string& name, DialogScript script) {
 }
 
 size_t PendingDialogs() { return dialogScript().size(); }
+
+void ExpectFontDialog(std::optional<FontDialogAnswer> answer) { fontScript().push_back(std::move(answer)); }
+void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer) { printScript().push_back(std::move(answer)); }
 
 void VerifyNoPendingDialogs() {
     if (!dialogScript().empty())

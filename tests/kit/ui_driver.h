@@ -3,6 +3,8 @@
 // binary that links this driver.
 #pragma once
 
+#include "platform/cdlg_font.h"
+#include "platform/cdlg_print.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
@@ -108,6 +110,13 @@ size_t PendingDialogs();
 void VerifyNoPendingDialogs();
 // The dialogs shown in this test, by template name, oldest first.
 const std::vector<std::string>& ShownDialogs();
+
+// ---- Font and Print dialogs ----------------------------------------------------------------
+// The next ChooseFont (PrintDlg) call is answered so, or cancelled when the answer is
+// empty. A call nobody expected fails the test and is cancelled; a pending answer fails
+// the test at its end.
+void ExpectFontDialog(std::optional<FontDialogAnswer> answer);
+void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer);
 
 // ---- observing ---------------------------------------------------------------------------
 std::string TextOf(HWND hwnd);
