@@ -1,5 +1,6 @@
 #include "files/version_registry.h"
 
+#include "files/chart_v2.h"
 #include "files/chart_v30.h"
 #include "files/chart_v30abc.h"
 #include "files/chart_v400.h"
@@ -14,6 +15,9 @@ namespace {
 int16_t readTemplateV400(HWND hwnd, HFILE h) { return ReadSettingsV400(hwnd, h); }
 
 const ChartVersion kChartVersions[] = {
+    {"KORBO", FILEVER_10, ReadChartV2, true},
+    {"KV2C ", FILEVER_21, ReadChartV2, true},
+    {"KV214", FILEVER_21, ReadChartV2, true},
     {"KV30 ", FILEVER_30, ReadChartV30, true},
     {"KV30A", FILEVER_30A, ReadChartV30A, true},
     {"KV30B", FILEVER_30B, ReadChartV30B, true},
