@@ -87,11 +87,6 @@ std::deque<std::optional<FontDialogAnswer>>& fontScript() {
     return q;
 }
 
-std::deque<std::optional<PrintDialogAnswer>>& printScript() {
-    static std::deque<std::optional<PrintDialogAnswer>> q;
-    return q;
-}
-
 std::optional<FontDialogAnswer> answerFont(const CHOOSEFONT&) {
     if (fontScript().empty()) {
         ADD_FAILURE() << "unexpected Font dialog";
@@ -99,16 +94,6 @@ std::optional<FontDialogAnswer> answerFont(const CHOOSEFONT&) {
     }
     auto a = fontScript().front();
     fontScript().pop_front();
-    return a;
-}
-
-std::optional<PrintDialogAnswer> answerPrint(const PRINTDLG& pd) {
-    if (printScript().empty()) {
-        ADD_FAILURE() << "unexpected " << ((pd.Flags & PD_PRINTSETUP) ? "Print Setup" : "Print") << " dialog";
-        return std::nullopt;
-    }
-    auto a = printScript().front();
-    printScript().pop_front();
     return a;
 }
 
@@ -120,19 +105,13 @@ class UiListener : public ::testing::EmptyTestEventListener {
         shownDialogs().clear();
         SetModalDialogHook(answerDialog);
         fontScript().clear();
-        printScript().clear();
         SetFontDialogHandler(answerFont);
-        SetPrintDialogHandler(answerPrint);
         ClearFontDialogLog();
-        ClearPrintDialogLog();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         VerifyNoPendingDialogs();
-        if (!fontScript().empty() || !printScript().empty())
-            ADD_FAILURE() << fontScript().size() << " Font and " << printScript().size()
-                          << " Print dialog answer(s) never used";
+        if (!fontScript().empty()) ADD_FAILURE() << fontScript().size() << " Font dialog answer(s) never used";
         fontScript().clear();
-        printScript().clear();
         modalStack().clear();
         ResetUi();
         ClearTestClock();
@@ -477,7 +456,6 @@ void ExpectDialog(const std::string& name, DialogScript script) {
 size_t PendingDialogs() { return dialogScript().size(); }
 
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer) { fontScript().push_back(std::move(answer)); }
-void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer) { printScript().push_back(std::move(answer)); }
 
 void VerifyNoPendingDialogs() {
     if (!dialogScript().empty())

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/cdlg_font.h"
-#include "platform/cdlg_print.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
@@ -111,12 +110,11 @@ void VerifyNoPendingDialogs();
 // The dialogs shown in this test, by template name, oldest first.
 const std::vector<std::string>& ShownDialogs();
 
-// ---- Font and Print dialogs ----------------------------------------------------------------
-// The next ChooseFont (PrintDlg) call is answered so, or cancelled when the answer is
-// empty. A call nobody expected fails the test and is cancelled; a pending answer fails
-// the test at its end.
+// ---- the Font dialog -------------------------------------------------------------------------
+// The next ChooseFont call is answered so, or cancelled when the answer is empty. A call
+// nobody expected fails the test and is cancelled; a pending answer fails the test at
+// its end.
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer);
-void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer);
 
 // ---- observing ---------------------------------------------------------------------------
 std::string TextOf(HWND hwnd);
