@@ -29,7 +29,7 @@ bool putText(const char* text, int cbMax, HFILE h) { return WriteStringField(tex
 // A text of the chart's heaps as a string field: at most cbMax bytes, up to a zero byte.
 bool putView(std::string_view text, int cbMax, HFILE h) {
     const size_t limit = std::min<size_t>(text.size(), static_cast<size_t>(cbMax));
-    const void* zero = std::memchr(text.data(), 0, limit);
+    const void* zero = limit ? std::memchr(text.data(), 0, limit) : nullptr;
     const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : limit;
     if (WriteIntField(static_cast<int16_t>(n), h) != 0) return false;
     return n == 0 || WriteRawBytes(text.data(), static_cast<int>(n), h) == 0;

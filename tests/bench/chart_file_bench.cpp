@@ -65,7 +65,8 @@ struct BenchChart {
 
 // The folder of the benchmarks' files, made on first use and removed at the end.
 std::string benchFolder() {
-    static const std::string folder = [] {
+    // Never destroyed: the clean-up at exit still reads it.
+    static const std::string* folder = new std::string([] {
         const char* tmp = std::getenv("TMPDIR");
         const std::string dir =
             std::string(tmp && *tmp ? tmp : "/tmp") + "/korbo-chart-file-bench-" + std::to_string(getpid());
@@ -75,8 +76,8 @@ std::string benchFolder() {
             std::filesystem::remove_all(benchFolder(), ec);
         });
         return dir;
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 std::string text(char c, int n, int k) {
