@@ -379,7 +379,7 @@ void SetNewChartDefaults() {
     fCustomScaleY = 1.0f;
 
     s.bLandscape = 1;
-    ApplyChartOrientation(s.hwndChart, 0);
+    ApplyChartOrientation();
 
     // Locks, and the paste buffer emptied by its counters.
     s.bPicturesLocked = 0;

@@ -1,5 +1,6 @@
-// PrintDlg: the default printer's blocks (PD_RETURNDEFAULT) and Printer Setup
-// (PD_PRINTSETUP): printers, orientation and paper, answered by the handler.
+// PrintDlg: the default printer's blocks (PD_RETURNDEFAULT), Printer Setup and the Print
+// dialog: the printers, the orientation and the paper (and, printing, the page range and
+// copies), answered by the handler.
 #include "platform/cdlg_print.h"
 
 #include "platform/cdlg.h"
@@ -11,13 +12,14 @@
 
 namespace {
 
-struct SetupState {
-    PrintSetupHandler handler;
-    std::vector<PrintSetupRequest> log;
+struct PrintDialogState {
+    PrintDialogHandler handler;
+    std::vector<PRINTDLG> log;
+    PrintDialogChoices choices;
 };
 
-SetupState& setup() {
-    static SetupState s;
+PrintDialogState& st() {
+    static PrintDialogState s;
     return s;
 }
 
@@ -26,7 +28,7 @@ BOOL fail(DWORD code) {
     return FALSE;
 }
 
-// Puts bytes into a block: the given one, grown or shrunk to fit, or a new one.
+// Puts bytes into a block: the given one, resized to fit, or a new one.
 HGLOBAL store(HGLOBAL h, const void* data, size_t n) {
     if (h) {
         if (GlobalSize(h) != n && !GlobalReAlloc(h, static_cast<DWORD>(n), GMEM_MOVEABLE)) return HGLOBAL{};
@@ -52,29 +54,40 @@ HGLOBAL storeNames(HGLOBAL h, const PrinterName& n, WORD def) {
     return store(h, bytes.data(), bytes.size());
 }
 
+HDC deviceFor(const PrinterName& n, const DEVMODE& dm, bool info) {
+    return info ? CreateIC(n.driver.c_str(), n.device.c_str(), n.port.c_str(), &dm)
+                : CreateDC(n.driver.c_str(), n.device.c_str(), n.port.c_str(), &dm);
+}
+
+constexpr DWORD kStructSize = 0x0001;   // CDERR_STRUCTSIZE
+constexpr DWORD kNoHook = 0x000B;       // CDERR_NOHOOK
+constexpr DWORD kMemory = 0x0009;       // CDERR_MEMALLOCFAILURE
+
 } // namespace
 
 BOOL PrintDlg(PRINTDLG* pd) {
     SetCommDlgExtendedError(0);
-    if (!pd || pd->lStructSize != kPrintDlgSize) return fail(0x0001); // CDERR_STRUCTSIZE
+    if (!pd || (pd->lStructSize != kPrintDlgSize && pd->lStructSize != sizeof(PRINTDLG))) return fail(kStructSize);
+    if (((pd->Flags & PD_ENABLEPRINTHOOK) && !pd->lpfnPrintHook) ||
+        ((pd->Flags & PD_ENABLESETUPHOOK) && !pd->lpfnSetupHook))
+        return fail(kNoHook);
     if (pd->Flags & PD_RETURNDEFAULT) {
         if (pd->hDevMode || pd->hDevNames) return fail(PDERR_RETDEFFAILURE);
         PrinterName def;
-        if (!GetDefaultPrinterName(&def)) return fail(PDERR_NODEFAULTPRN);
         PrinterModel m;
-        if (!FindPrinterModel(def.device.c_str(), def.driver.c_str(), &m)) return fail(PDERR_NODEFAULTPRN);
+        if (!GetDefaultPrinterName(&def) || !FindPrinterModel(def.device.c_str(), def.driver.c_str(), &m))
+            return fail(PDERR_NODEFAULTPRN);
         DEVMODE dm = DefaultDevMode(m);
         pd->hDevNames = storeNames(HGLOBAL{}, def, DN_DEFAULTPRN);
         pd->hDevMode = store(HGLOBAL{}, &dm, sizeof dm);
-        if (!pd->hDevNames || !pd->hDevMode) return fail(0x0009); // CDERR_MEMALLOCFAILURE
+        if (!pd->hDevNames || !pd->hDevMode) return fail(kMemory);
         if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
-            pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDC(def.driver.c_str(), def.device.c_str(), def.port.c_str(), &dm)
-                                                : CreateIC(def.driver.c_str(), def.device.c_str(), def.port.c_str(), &dm);
+            pd->hDC = deviceFor(def, dm, !(pd->Flags & PD_RETURNDC));
             if (!pd->hDC) return fail(PDERR_CREATEICFAILURE);
         }
         return TRUE;
     }
-    if (!(pd->Flags & PD_PRINTSETUP)) return fail(0xFFFF); // CDERR_DIALOGFAILURE: the Print dialog comes later
+    PrintDialogState& s = st();
     std::vector<PrinterName> printers = EnumPrinterNames();
     if (printers.empty()) return fail(PDERR_NODEFAULTPRN);
     // The printer of the given names, else the default one.
@@ -88,38 +101,48 @@ BOOL PrintDlg(PRINTDLG* pd) {
     DEVMODE dm = DefaultDevMode(model);
     DEVMODE given;
     if (pd->hDevMode && ReadDevModeBlock(pd->hDevMode, &given)) ApplyDevModeFields(dm, given);
-    PrintSetupRequest req;
-    req.owner = pd->hwndOwner;
+    PrintDialogChoices c;
     for (size_t k = 0; k < printers.size(); ++k) {
-        req.printers.push_back(printers[k].device);
-        if (lstrcmpi(printers[k].device.c_str(), current.device.c_str()) == 0) req.current = k;
+        c.printers.push_back(printers[k].device);
+        if (lstrcmpi(printers[k].device.c_str(), current.device.c_str()) == 0) c.current = k;
     }
-    req.orientation = dm.dmOrientation;
-    req.paper = dm.dmPaperSize;
-    req.papers = PrinterPapers(current.device.c_str());
-    setup().log.push_back(req);
-    PrintSetupAnswer a = setup().handler ? setup().handler(req) : PrintSetupAnswer::Cancelled();
-    if (a.kind == PrintSetupAnswer::Cancel) return FALSE;
-    if (a.kind == PrintSetupAnswer::Error) return fail(a.error);
-    if (!a.printer.empty() && lstrcmpi(a.printer.c_str(), current.device.c_str()) != 0) {
-        if (!FindPrinterName(a.printer.c_str(), nullptr, &current)) return fail(PDERR_PRINTERNOTFOUND);
+    c.orientation = dm.dmOrientation;
+    c.paper = dm.dmPaperSize;
+    c.papers = PrinterPapers(current.device.c_str());
+    s.choices = c;
+    s.log.push_back(*pd);
+    PrintDialogHandler h = s.handler;
+    std::optional<PrintDialogAnswer> a = h ? h(*pd) : std::nullopt;
+    if (!a) return FALSE;
+    if (a->error) return fail(a->error);
+    if (!a->printer.empty() && lstrcmpi(a->printer.c_str(), current.device.c_str()) != 0) {
+        if (!FindPrinterName(a->printer.c_str(), nullptr, &current)) return fail(PDERR_PRINTERNOTFOUND);
         FindPrinterModel(current.device.c_str(), current.driver.c_str(), &model);
         int16_t orientation = dm.dmOrientation;
         dm = DefaultDevMode(model);
         dm.dmOrientation = orientation;
     }
-    if (a.orientation == 1 || a.orientation == 2) dm.dmOrientation = a.orientation;
-    if (a.paper) dm.dmPaperSize = a.paper;
+    if (a->orientation == DMORIENT_PORTRAIT || a->orientation == DMORIENT_LANDSCAPE) dm.dmOrientation = a->orientation;
+    if (a->paper) dm.dmPaperSize = a->paper;
     HGLOBAL names = storeNames(pd->hDevNames, current, 0);
     HGLOBAL mode = store(pd->hDevMode, &dm, sizeof dm);
-    if (!names || !mode) return fail(0x0009);
+    if (!names || !mode) return fail(kMemory);
     pd->hDevNames = names;
     pd->hDevMode = mode;
+    if (!(pd->Flags & PD_PRINTSETUP)) {
+        pd->Flags |= a->flags;
+        pd->nFromPage = a->fromPage;
+        pd->nToPage = a->toPage;
+        pd->nCopies = a->copies;
+        if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
+            pd->hDC = a->dc ? a->dc : deviceFor(current, dm, !(pd->Flags & PD_RETURNDC));
+            if (!pd->hDC) return fail(PDERR_CREATEICFAILURE);
+        }
+    }
     return TRUE;
 }
 
-void SetPrintSetupHandler(PrintSetupHandler handler) { setup().handler = std::move(handler); }
-
-const std::vector<PrintSetupRequest>& PrintSetupLog() { return setup().log; }
-
-void ClearPrintSetupLog() { setup().log.clear(); }
+void SetPrintDialogHandler(PrintDialogHandler handler) { st().handler = std::move(handler); }
+const std::vector<PRINTDLG>& PrintDialogLog() { return st().log; }
+void ClearPrintDialogLog() { st().log.clear(); }
+const PrintDialogChoices& LastPrintDialogChoices() { return st().choices; }

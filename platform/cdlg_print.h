@@ -1,12 +1,12 @@
-// The Print common dialog's record and its default-printer and Printer Setup modes. Who
-// answers Printer Setup is set by the program (the Qt host shows a dialog) or by a test
-// (a scripted answer); without anyone to answer it is cancelled, so nothing waits. The
-// Print dialog itself (page range, copies, the returned DC) comes with the printing code.
+// The Print common dialog: its record, the default-printer query, Printer Setup and the
+// Print dialog. Who answers a dialog is set by the program (the Qt host shows one) or by
+// a test (a scripted answer); without anyone to answer it is cancelled, so nothing waits.
 #pragma once
 
 #include "platform/base.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +40,11 @@ constexpr DWORD PDERR_DNDMMISMATCH = 0x1009;
 constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
 constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 
-// The size of the record as the program gives it in lStructSize.
+// The size of the record as the program gives it in lStructSize (sizeof(PRINTDLG) is
+// taken too).
 constexpr DWORD kPrintDlgSize = 52;
+
+using PRINTHOOKPROC = UINT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct PRINTDLG {
     DWORD lStructSize = kPrintDlgSize;
@@ -57,8 +60,8 @@ struct PRINTDLG {
     WORD nCopies = 0;
     HINSTANCE hInstance;
     LPARAM lCustData = 0;
-    void* lpfnPrintHook = nullptr;
-    void* lpfnSetupHook = nullptr;
+    PRINTHOOKPROC lpfnPrintHook = nullptr;
+    PRINTHOOKPROC lpfnSetupHook = nullptr;
     const char* lpPrintTemplateName = nullptr;
     const char* lpSetupTemplateName = nullptr;
     HGLOBAL hPrintTemplate;
@@ -66,38 +69,38 @@ struct PRINTDLG {
 };
 
 // PD_RETURNDEFAULT: the default printer's device names and device mode in new blocks
-// (hDevMode and hDevNames must be 0). PD_PRINTSETUP: the Printer Setup dialog, starting
-// from the given blocks; on OK it writes into them (the same handles) or allocates them.
-// FALSE when cancelled or failed; CommDlgExtendedError tells which (0 for Cancel,
-// PDERR_NODEFAULTPRN when there is no printer).
+// (hDevMode and hDevNames must be 0), without a dialog. PD_PRINTSETUP: the Printer Setup
+// dialog; otherwise the Print dialog. Both start from the given blocks (else the default
+// printer) and on OK write the chosen printer, orientation and paper into them (the same
+// handles) or allocate them. FALSE when cancelled or failed; CommDlgExtendedError tells
+// which (0 for Cancel, PDERR_NODEFAULTPRN when there is no printer).
 BOOL PrintDlg(PRINTDLG* pd);
 
-// What the Printer Setup dialog shows.
-struct PrintSetupRequest {
-    HWND owner;
-    std::vector<std::string> printers; // device names in list order
-    size_t current = 0;                // the one selected
-    int16_t orientation = 1;           // 1 portrait, 2 landscape
-    int16_t paper = 1;                 // DMPAPER number
-    std::vector<int16_t> papers;       // the current printer's papers
+// The answer to one Print or Printer Setup dialog (nothing for Cancel).
+struct PrintDialogAnswer {
+    DWORD flags = 0;     // added to the record's flags (PD_PAGENUMS, PD_COLLATE, ...)
+    WORD fromPage = 0;
+    WORD toPage = 0;
+    WORD copies = 1;
+    HDC dc;              // with PD_RETURNDC / PD_RETURNIC; 0 makes one of the printer
+    DWORD error = 0;     // not 0: the dialog fails with this extended error
+    std::string printer; // the device chosen; empty keeps the current one
+    int16_t orientation = 0; // 1 portrait, 2 landscape; 0 keeps the current one
+    int16_t paper = 0;       // a DMPAPER number; 0 keeps the current one
 };
-// How it is closed.
-struct PrintSetupAnswer {
-    enum Kind { Ok, Cancel, Error };
-    Kind kind = Cancel;
-    std::string printer;     // Ok: the device chosen; empty keeps the current one
-    int16_t orientation = 0; // Ok: 1 or 2; 0 keeps the current one
-    int16_t paper = 0;       // Ok: a DMPAPER number; 0 keeps the current one
-    DWORD error = 0;         // Error: the extended error
-
-    static PrintSetupAnswer Accept(std::string p = {}, int16_t orient = 0, int16_t paperSize = 0) {
-        return {Ok, std::move(p), orient, paperSize, 0};
-    }
-    static PrintSetupAnswer Cancelled() { return {Cancel, {}, 0, 0, 0}; }
-    static PrintSetupAnswer Failed(DWORD code) { return {Error, {}, 0, 0, code}; }
+using PrintDialogHandler = std::function<std::optional<PrintDialogAnswer>(const PRINTDLG&)>;
+void SetPrintDialogHandler(PrintDialogHandler handler);
+// Every Print and Printer Setup dialog asked for since the log was last cleared (the
+// record as given).
+const std::vector<PRINTDLG>& PrintDialogLog();
+void ClearPrintDialogLog();
+// What the last dialog offered: the printers' device names, the one selected, its
+// orientation, paper and papers.
+struct PrintDialogChoices {
+    std::vector<std::string> printers;
+    size_t current = 0;
+    int16_t orientation = 1;
+    int16_t paper = 1;
+    std::vector<int16_t> papers;
 };
-using PrintSetupHandler = std::function<PrintSetupAnswer(const PrintSetupRequest&)>;
-void SetPrintSetupHandler(PrintSetupHandler handler);
-// Every Printer Setup shown since the record was last cleared.
-const std::vector<PrintSetupRequest>& PrintSetupLog();
-void ClearPrintSetupLog();
+const PrintDialogChoices& LastPrintDialogChoices();

@@ -3,12 +3,14 @@
 #include "platform/dlg.h"
 
 #include "platform/ctl_internal.h"
+#include "platform/font.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/res.h"
 
 #include <algorithm>
+#include <map>
 
 const char* const kDialogClassName = "#32770";
 
@@ -23,6 +25,10 @@ struct Dialog : winimpl::ControlState {
     int defId = IDOK;
     DialogUnits units{8, 16};
     HFONT font;
+    bool ownFont = false; // the template's font, deleted with the dialog
+    ~Dialog() override {
+        if (ownFont) DeleteObject(font);
+    }
 };
 
 ModalDialogHook& modalHook() {
@@ -113,14 +119,44 @@ bool mnemonic(HWND dlg, unsigned char c) {
 
 } // namespace
 
-DialogUnits DialogBaseUnitsFor(int pointSize, const std::string&) {
-    // The system font's units, and for a template font of p points the units of the
-    // catalogue's sans-serif face at 96 dpi, until the font module measures the faces.
-    if (pointSize <= 0) return DialogUnits{8, 16};
-    return DialogUnits{(pointSize * 3 + 2) / 4, (pointSize * 13 + 4) / 8};
+namespace {
+
+// The dialog font of a template: its face at its size in points, or the system font.
+HFONT dialogFont(int pointSize, const std::string& face, HDC screen) {
+    if (pointSize <= 0) return HFONT(GetStockObject(SYSTEM_FONT));
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    lf.lfWeight = FW_NORMAL;
+    lstrcpyn(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    return CreateFontIndirect(&lf);
 }
 
-LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(8, 16)); }
+} // namespace
+
+DialogUnits DialogBaseUnitsFor(int pointSize, const std::string& face) {
+    // Measured once a font: x is (width of "A..Za..z" / 26 + 1) / 2, y the cell height.
+    static std::map<std::pair<int, std::string>, DialogUnits> cache;
+    auto key = std::make_pair(pointSize, face);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    DialogUnits u{8, 16};
+    HDC dc = GetDC(HWND{});
+    HFONT font = dialogFont(pointSize, face, dc);
+    HFONT old = SelectObject(dc, font);
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int width = LOWORD(GetTextExtent(dc, letters, 52));
+    TEXTMETRIC tm;
+    if (width > 0 && GetTextMetrics(dc, &tm) && tm.tmHeight > 0) u = DialogUnits{(width / 26 + 1) / 2, tm.tmHeight};
+    SelectObject(dc, old);
+    if (pointSize > 0) DeleteObject(font);
+    ReleaseDC(HWND{}, dc);
+    cache[key] = u;
+    return u;
+}
+
+LONG GetDialogBaseUnits() {
+    DialogUnits u = DialogBaseUnitsFor(0, "");
+    return static_cast<LONG>(MAKELONG(static_cast<WORD>(u.x), static_cast<WORD>(u.y)));
+}
 
 BOOL MapDialogRect(HWND dlg, RECT* r) {
     if (!r) return FALSE;
@@ -163,9 +199,16 @@ HWND CreateDialogParam(HINSTANCE inst, const char* templateName, HWND owner, DLG
     Dialog* d = ctl::Attach<Dialog>(dlg);
     d->templateName = t.name;
     d->units = u;
-    d->font = HFONT(GetStockObject(SYSTEM_FONT));
+    {
+        HDC screen = GetDC(HWND{});
+        d->font = dialogFont(t.pointSize, t.face, screen);
+        ReleaseDC(HWND{}, screen);
+        d->ownFont = t.pointSize > 0 && d->font;
+        if (!d->font) d->font = HFONT(GetStockObject(SYSTEM_FONT));
+    }
+    HFONT font = d->font;
     SetWindowLongPtr(dlg, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-    if (t.pointSize > 0) SendMessage(dlg, WM_SETFONT, d->font.id, 0);
+    if (t.pointSize > 0) SendMessage(dlg, WM_SETFONT, font.id, 0);
     int defId = 0;
     for (const res::ControlDef& c : t.controls) {
         if (!IsWindow(dlg)) return HWND{};
@@ -177,7 +220,7 @@ HWND CreateDialogParam(HINSTANCE inst, const char* templateName, HWND owner, DLG
             DestroyWindow(dlg);
             return HWND{};
         }
-        SendMessage(ctlHwnd, WM_SETFONT, GetStockObject(SYSTEM_FONT).id, 0);
+        SendMessage(ctlHwnd, WM_SETFONT, font.id, 0);
         if (!defId && lstrcmpi(c.className.c_str(), "BUTTON") == 0 && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             defId = c.id;
     }
@@ -318,9 +361,6 @@ LRESULT DefDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (f) SetFocus(f);
         return 0;
     }
-    case WM_SETFONT:
-        if (d) d->font = HFONT(wp);
-        return 0;
     case WM_GETFONT: return d ? d->font.id : 0;
     default: return DefWindowProc(h, msg, wp, lp);
     }

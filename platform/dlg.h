@@ -62,8 +62,8 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 BOOL MapDialogRect(HWND dlg, RECT* r);
 LONG GetDialogBaseUnits();
 
-// The dialog font's base units (x: average width of "A..Za..z", y: the cell height).
-// Until the font module measures faces the layer uses the system font's units.
+// The base units of a dialog font (x: (width of "A..Za..z" / 26 + 1) / 2, y: the cell
+// height), measured on the screen; point size 0 is the system font.
 struct DialogUnits {
     int x = 0;
     int y = 0;

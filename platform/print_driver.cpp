@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,12 +25,15 @@ Modules& modules() {
 
 HINSTANCE LoadLibrary(const char* name) {
     if (!name) return HINSTANCE(2);
-    for (const PrinterModel& m : PrinterModels()) {
-        std::string file = m.name.driver + ".DRV";
+    // The two drivers of the layer, and those of the test printers.
+    std::vector<std::string> drivers{"PDF", "CUPS"};
+    for (const PrinterModel& m : PrinterModels()) drivers.push_back(m.name.driver);
+    for (const std::string& d : drivers) {
+        std::string file = d + ".DRV";
         if (lstrcmpi(file.c_str(), name) == 0) {
             Modules& t = modules();
             uint32_t id = t.next++;
-            t.loaded[id] = m.name.driver;
+            t.loaded[id] = d;
             return HINSTANCE(id);
         }
     }

@@ -23,6 +23,7 @@ std::string unquote(std::string_view line, size_t p) {
             switch (e) {
             case 'n': out += '\n'; break;
             case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
             default: out += e; break;
             }
         } else {

@@ -52,7 +52,8 @@ constexpr WORD kCreateRegion = 0x06FF;
 } // namespace wmf
 
 struct MetaRecorder {
-    std::string path; // empty: memory
+    bool disk = false; // written to `path` at the close
+    std::string path;
     std::vector<uint16_t> words; // the records
     uint32_t maxRecord = 0;      // in words
     std::vector<uint32_t> slots; // object id per slot, 0 free

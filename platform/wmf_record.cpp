@@ -265,7 +265,7 @@ std::vector<uint8_t> MetaRecorder::finish() {
         out.push_back(static_cast<uint8_t>(v & 0xFF));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    put16(path.empty() ? 1 : 2);
+    put16(disk ? 2 : 1);
     put16(9);
     put16(0x0300);
     put16(static_cast<uint16_t>(total & 0xFFFF));
@@ -290,7 +290,10 @@ HDC CreateMetaFile(const char* path) {
     DcState* dc = FindDC(h);
     dc->caps.technology = DT_METAFILE;
     dc->meta = std::make_shared<MetaRecorder>();
-    if (path) dc->meta->path = path;
+    if (path) {
+        dc->meta->disk = true;
+        dc->meta->path = path;
+    }
     return h;
 }
 
@@ -300,8 +303,8 @@ HMETAFILE CloseMetaFile(HDC hdc) {
     std::shared_ptr<MetaRecorder> rec = dc->meta;
     std::vector<uint8_t> bytes = rec->finish();
     FreeDC(hdc);
-    if (!rec->path.empty()) {
-        HFILE f = _lcreat(rec->path.c_str(), 0);
+    if (rec->disk) {
+        HFILE f = rec->path.empty() ? HFILE_ERROR : _lcreat(rec->path.c_str(), 0);
         if (f == HFILE_ERROR) return HMETAFILE{};
         UINT written = _lwrite(f, bytes.data(), static_cast<UINT>(bytes.size()));
         _lclose(f);

@@ -1,16 +1,4 @@
-// The pen, brush and clip region the painters keep selected between paints.
+// The drawing objects the painters keep between paints: see render/pens.h.
 #pragma once
 
-#include "platform/base.h"
-
-inline HGDIOBJ hCachedPen;
-inline HGDIOBJ hCachedBrush;
-inline HGDIOBJ hCachedClipRegion;
-
-// Forgets the cached pen and brush (the objects themselves stay) and drops the clip
-// region, so that the next paint makes them afresh.
-inline void ForgetDrawingObjects() {
-    hCachedPen = HGDIOBJ{};
-    hCachedBrush = HGDIOBJ{};
-    hCachedClipRegion = HGDIOBJ{};
-}
+#include "render/pens.h"

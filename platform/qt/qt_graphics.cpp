@@ -112,6 +112,8 @@ int16_t dmPaperOf(const QPageSize& ps) {
 
 void EnsureQtGui() {
     if (!QCoreApplication::instance()) {
+        // This application only draws and measures; it never shows a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "korbo";
         static char* argv[] = {name, nullptr};

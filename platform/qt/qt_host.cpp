@@ -746,6 +746,8 @@ void Uninstall() {
     for (auto& [id, v] : H.views)
         if (v.top) delete v.top;
     H.views.clear();
+    // Views already given up go now, not when some later loop happens to run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     H.installed = false;
 }
 

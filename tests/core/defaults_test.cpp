@@ -6,6 +6,8 @@
 #include "core/paste_buffer.h"
 #include "core/vert_grid.h"
 #include "exchange/print_setup.h"
+#include "platform/print.h"
+#include "render/output.h"
 #include "files/load_state.h"
 #include "platform/gdi_dc.h"
 #include "platform/win.h"
@@ -198,7 +200,10 @@ TEST_F(Defaults, TheStandInsOfTheOtherWindows) {
     hcurArrow = HCURSOR(502);
     hcurShown = HCURSOR(77);
     nCursorChanges = 0;
-    nOrientationApplied = 0;
+    // The PDF printer is kept; the new chart's device mode follows its landscape page.
+    szPrinterDriver = "PDF";
+    szPrinterDevice = "PDF Printer";
+    szPrinterPort = "FILE:";
     s.bLandscape = 0;
     bInsertMode = 1;
     nToolboxPending = nMousePending = nPictureEditState = nInPlaceEditPending = 5;
@@ -210,15 +215,17 @@ TEST_F(Defaults, TheStandInsOfTheOtherWindows) {
     nOutputRightEdge = nOutputRightEdge2 = 1;
     bMenuStateDirty = bRedrawTitleBlock = 1;
     fCustomScaleX = fCustomScaleY = 2.5f;
-    hCachedPen = hCachedBrush = hCachedClipRegion = HGDIOBJ(9);
+    hConnWorkRgn1 = hConnWorkRgn2 = HRGN(9);
+    hClipRegion = CreateRectRgn(0, 0, 10, 10);
 
     SetNewChartDefaults();
 
     EXPECT_EQ(HCURSOR(77), hcurShown); // the hourglass was shown, and the cursor restored
     EXPECT_EQ(2, nCursorChanges);
-    EXPECT_EQ(1, nOrientationApplied);
-    EXPECT_EQ(1, nOrientationLandscape);
-    EXPECT_EQ(chart.Window(), hwndOrientationChart);
+    DEVMODE dm;
+    ASSERT_TRUE(ReadDevModeBlock(hPrinterDevMode, &dm));
+    EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
+    EXPECT_TRUE(dm.dmFields & DM_ORIENTATION);
     EXPECT_EQ(0, bInsertMode);
     EXPECT_EQ(-1, nToolboxPending);
     EXPECT_EQ(-1, nMousePending);
@@ -235,7 +242,13 @@ TEST_F(Defaults, TheStandInsOfTheOtherWindows) {
     EXPECT_EQ(0, bRedrawTitleBlock);
     EXPECT_FLOAT_EQ(1.0f, fCustomScaleX);
     EXPECT_FLOAT_EQ(1.0f, fCustomScaleY);
-    EXPECT_FALSE(hCachedPen || hCachedBrush || hCachedClipRegion);
+    EXPECT_FALSE(hConnWorkRgn1 || hConnWorkRgn2 || hClipRegion);
+    GlobalFree(hPrinterDevMode);
+    GlobalFree(hPrinterDevNames);
+    hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
+    DeleteDC(hdcMeasure);
+    hdcMeasure = HDC{};
+    szPrinterDriver = szPrinterDevice = szPrinterPort = "";
 }
 
 TEST_F(Defaults, BackgroundBecomesWhite) {

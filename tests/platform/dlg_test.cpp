@@ -234,23 +234,24 @@ TEST_F(Dialogs, ProcedureDestroyingItsDialog) {
 }
 
 TEST_F(Dialogs, TemplateSizeInPixels) {
-    // 220 x 160 dialog units in 8-point "MS Sans Serif" (base units 6 x 13).
+    // 220 x 160 dialog units in 8-point "MS Sans Serif", measured on the catalogue's face
+    // (base units 6 x 12).
     kit::ExpectDialog("TESTDLG", kit::DialogScript().Do([](HWND dlg) {
         RECT rc;
         GetClientRect(dlg, &rc);
         EXPECT_EQ(330, rc.right);
-        EXPECT_EQ(260, rc.bottom);
+        EXPECT_EQ(240, rc.bottom);
         RECT ok;
         GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
         POINT o{0, 0};
         ClientToScreen(dlg, &o);
         EXPECT_EQ(60, ok.left - o.x);
-        EXPECT_EQ(228, ok.top - o.y);
+        EXPECT_EQ(210, ok.top - o.y);
         EXPECT_EQ(75, ok.right - ok.left);
         RECT du{0, 0, 4, 8};
         MapDialogRect(dlg, &du);
         EXPECT_EQ(6, du.right);
-        EXPECT_EQ(13, du.bottom);
+        EXPECT_EQ(12, du.bottom);
     }).Cancel());
     run();
 }

@@ -137,6 +137,9 @@ TEST_F(Printers, DriverModulesAndExtDeviceMode) {
     EXPECT_GE(pdf.id, 32u);
     EXPECT_EQ(2u, LoadLibrary("NOSUCH.DRV").id);
     EXPECT_EQ(2u, LoadLibrary("PDF").id);
+    HINSTANCE cups = LoadLibrary("cups.drv");
+    EXPECT_GE(cups.id, 32u);
+    FreeLibrary(cups);
     auto fn = reinterpret_cast<LPFNDEVMODE>(GetProcAddress(pdf, "ExtDeviceMode"));
     ASSERT_TRUE(fn);
     EXPECT_FALSE(GetProcAddress(pdf, "DeviceMode"));

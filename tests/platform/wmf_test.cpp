@@ -285,6 +285,7 @@ TEST_F(Wmf, DiskMetafilesBlocksAndHandles) {
     // A file that cannot be written gives no metafile.
     HDC bad = CreateMetaFile("/nonexistent-folder/x.wmf");
     EXPECT_FALSE(CloseMetaFile(bad));
+    EXPECT_FALSE(CloseMetaFile(CreateMetaFile("")));
 }
 
 TEST_F(Wmf, DamagedMetafilesDrawWhatCameBeforeTheFaultAndStop) {

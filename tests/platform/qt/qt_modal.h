@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,20 +17,35 @@
 
 namespace qtkit {
 
+// The tests' own mouse: events made with Qt's default device create a device that the
+// application object deletes at exit, after Qt's globals are gone. This one is never freed.
+inline const QPointingDevice* Mouse() {
+    static const QPointingDevice* mouse =
+        new QPointingDevice("korbo test mouse", 9001, QInputDevice::DeviceType::Mouse,
+                            QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3);
+    return mouse;
+}
+
 inline void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QPointF local(at), global(w->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, mods);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, mods, Mouse());
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, mods, Mouse());
     QApplication::sendEvent(w, &release);
 }
 
 inline void Click(QWidget* w) { Click(w, w->rect().center()); }
 
+inline const QInputDevice* Keyboard() {
+    static const QInputDevice* keyboard =
+        new QInputDevice("korbo test keyboard", 9002, QInputDevice::DeviceType::Keyboard);
+    return keyboard;
+}
+
 inline void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QKeyEvent down(QEvent::KeyPress, key, mods, 0, 0, 0, text, false, 1, Keyboard());
     QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, 0, 0, 0, text, false, 1, Keyboard());
     QApplication::sendEvent(w, &up);
 }
 

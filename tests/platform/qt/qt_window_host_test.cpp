@@ -67,6 +67,7 @@ protected:
         qthost::Sync();
         qthost::Uninstall();
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

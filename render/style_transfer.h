@@ -1,0 +1,21 @@
+// The style transfer fields: the text style being carried between the button bar, the
+// text-style commands and the selected element. Making a chart font writes its request
+// into them. The 16-bit fields live in the current chart's record (their names there
+// are the text-style dialogs' own).
+#pragma once
+
+#include "core/current_chart.h"
+#include "core/sched.h"
+
+#include <cstdint>
+
+// The face being carried (60 characters, zero-padded).
+extern char szCurStyleFace[60];
+
+// The fields in the current chart; a scratch word when no chart is locked.
+int16_t& StyleScratch(int which);
+inline int16_t& CurFontSize() { return lpSched ? lpSched->nStyleHeight : StyleScratch(0); }
+inline int16_t& CurStyleBold() { return lpSched ? lpSched->nStyleBold : StyleScratch(1); }
+inline int16_t& CurStyleItalic() { return lpSched ? lpSched->nStyleItalic : StyleScratch(2); }
+inline int16_t& CurStyleUnderline() { return lpSched ? lpSched->nStyleUnderline : StyleScratch(3); }
+inline int16_t& CurStyleSize() { return lpSched ? lpSched->nStyleSize : StyleScratch(4); }

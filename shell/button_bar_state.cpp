@@ -1,0 +1,3 @@
+#include "shell/button_bar_state.h"
+
+HWND hwndButtonBar;
