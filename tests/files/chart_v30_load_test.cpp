@@ -262,9 +262,10 @@ TEST_P(SweepV30Chart, PrefixesAndMutations) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, SweepV30Chart,
     ::testing::Values("chart-v30.kq3", "chart-v30-asof0.kq3", "chart-v30-dospath.kq3",
-                      "chart-v30-nolines.kq3", "chart-v30-merge.kq3", "chart-v30-syms500.kq3",
-                      "chart-v30-longcell.kq3", "chart-v30a.kq3", "chart-v30a-nolines.kq3",
-                      "chart-v30b.kq3", "chart-v30b-merge.kq3", "chart-v30b-longtext.kq3",
+                      "chart-v30-relpath.kq3", "chart-v30-start-neg.kq3", "chart-v30-nolines.kq3",
+                      "chart-v30-merge.kq3", "chart-v30-syms500.kq3", "chart-v30-longcell.kq3",
+                      "chart-v30a.kq3", "chart-v30a-nolines.kq3", "chart-v30b.kq3",
+                      "chart-v30b-merge.kq3", "chart-v30b-longtext.kq3",
                       "chart-v30b-textlines60.kq3", "chart-v30c.kq3", "chart-v30c-nolines.kq3"),
     [](const auto& info) {
         std::string name = info.param;
@@ -273,27 +274,40 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-class SweepV30Template : public SweepV30Test, public ::testing::WithParamInterface<const char*> {};
+// Templates: the two main ones by both routes, the variants by the template search.
+class SweepV30Template : public SweepV30Test,
+                         public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
 TEST_P(SweepV30Template, PrefixesAndMutations) {
-    const std::string bytes = FixtureBytes(GetParam());
+    const auto [fixture, bothRoutes] = GetParam();
+    const std::string bytes = FixtureBytes(fixture);
     for (kit::SweepRoute route : {kit::SweepRoute::TemplateSearch, kit::SweepRoute::TemplateMode}) {
-        kit::SweepOptions o = Options(GetParam(), route);
+        if (route == kit::SweepRoute::TemplateMode && !bothRoutes) continue;
+        kit::SweepOptions o = Options(fixture, route);
         o.maxPrefixCases = 1500;
         EXPECT_GT(kit::SweepPrefixes(bytes, o), 0);
         EXPECT_GT(kit::SweepMutations(bytes, o), 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, SweepV30Template,
-                         ::testing::Values("tpl-v30.ktp", "tpl-v30-legend40.ktp", "tpl-v30b.ktp",
-                                           "tpl-v30b-cut-months.ktp"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SweepV30Template,
+    ::testing::Values(
+        std::pair{"tpl-v30.ktp", true}, std::pair{"tpl-v30b.ktp", true},
+        std::pair{"tpl-v30-legend40.ktp", false}, std::pair{"tpl-v30-cut13.ktp", false},
+        std::pair{"tpl-v30-zoom150.ktp", false}, std::pair{"tpl-v30-zoom-neg.ktp", false},
+        std::pair{"tpl-v30-chartface-empty.ktp", false}, std::pair{"tpl-v30-repairs.ktp", false},
+        std::pair{"tpl-v30-legend-height.ktp", false}, std::pair{"tpl-v30-legend-small.ktp", false},
+        std::pair{"tpl-v30b-chartface-empty.ktp", false}, std::pair{"tpl-v30b-colzero.ktp", false},
+        std::pair{"tpl-v30b-back25.ktp", false}, std::pair{"tpl-v30b-colneg.ktp", false},
+        std::pair{"tpl-v30b-cut13.ktp", false}, std::pair{"tpl-v30b-cut-months.ktp", false},
+        std::pair{"tpl-v30b-paper-neg.ktp", false}),
+    [](const auto& info) {
+        std::string name = info.param.first;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST_F(SweepV30Test, Merges) {
     for (const char* fixture : {"chart-v30-merge.kq3", "chart-v30b-merge.kq3"}) {

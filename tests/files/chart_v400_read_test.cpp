@@ -214,7 +214,18 @@ TEST_F(ChartReadTest, AFileCutAnywhereFailsTheRead) {
     }
 }
 
-TEST_F(ChartReadTest, LinesPast7999AreReadAndDropped) {
+// Charts of 8000 lines: blocks grow in place where they can (moving every growth of so
+// large a chart copies gigabytes).
+class LargeChartReadTest : public ChartReadTest {
+  protected:
+    kit::ChartOptions Options() const override {
+        kit::ChartOptions o;
+        o.moveOnRealloc = false;
+        return o;
+    }
+};
+
+TEST_F(LargeChartReadTest, LinesPast7999AreReadAndDropped) {
     const std::string head = ChartFixture("lines-head.bin");
     const std::string record = ChartFixture("lines-record.bin");
     const std::string tail = ChartFixture("lines-tail.bin");

@@ -149,7 +149,18 @@ TEST_F(MergeTest, ANegativeLineCountAddsNoLines) {
     kit::CheckChartInvariants({true});
 }
 
-TEST_F(MergeTest, LinesPast7999AreDroppedWithTheirLinks) {
+// A chart of 8000 lines: blocks grow in place where they can (moving every growth of so
+// large a chart copies gigabytes).
+class LargeMergeTest : public MergeTest {
+  protected:
+    kit::ChartOptions Options() const override {
+        kit::ChartOptions o;
+        o.moveOnRealloc = false;
+        return o;
+    }
+};
+
+TEST_F(LargeMergeTest, LinesPast7999AreDroppedWithTheirLinks) {
     SCHED& s = S();
     kit::ChartBuilder b;
     b.Lines(7990);
