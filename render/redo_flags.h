@@ -1,11 +1,19 @@
-// Requests to the painters to recompute cached values at the next paint.
+// Requests to the painters to recompute cached values at the next paint. Each flag has
+// one variable; the other names are references to it.
 #pragma once
 
 #include <cstdint>
 
-// The date-heading drawers recompute their cached values; the page painter clears it.
-inline int16_t bRedoHeadings = 0;
-// The next layout pass recomputes the symbol layout; the line layout clears it.
-inline int16_t bRedoLayout = 0;
-// The vertical grid-line drawers recompute their cached positions.
-inline int16_t bRedrawCache = 0;
+// The date-heading and grid drawers rebuild their stored positions; the page painter
+// clears it after the grid lines are drawn.
+inline int16_t bHeadingsDirty = 0;
+inline int16_t& bRedoHeadings = bHeadingsDirty;
+// The task lines are laid out again before painting; the line layout clears it.
+inline int16_t bRelayoutLines = 0;
+inline int16_t& bRedoLineLayout = bRelayoutLines;
+inline int16_t& bRedoLayout = bRelayoutLines;
+// The monthly and weekly grid drawers rebuild their tables while it is set. It starts
+// set and nothing clears it, so they rebuild them at every paint.
+inline int16_t bGridStale = 1;
+inline int16_t& bRedoGridLines = bGridStale;
+inline int16_t& bRedrawCache = bGridStale;

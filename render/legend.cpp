@@ -1,0 +1,7 @@
+#include "render/legend.h"
+
+#include "render/call_log.h"
+
+void DrawLegend() {
+    LogPainterCall("DrawLegend", {});
+}

@@ -1,0 +1,5 @@
+#include "shell/column_heading_dialog.h"
+
+int ColumnHeadingDialog(HWND /*owner*/) {
+    return 0;
+}

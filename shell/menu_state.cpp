@@ -1,0 +1,3 @@
+#include "shell/menu_state.h"
+
+void UpdateMenus() {}

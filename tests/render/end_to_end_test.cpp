@@ -1,0 +1,204 @@
+// A chart written by the KV400 writer and loaded back, painted on the screen at 100 %,
+// at fit in window and at 200 %, and on the printer: pixel facts at the positions the
+// layout gives. The pictures are written as PNG files when a fact fails (and always when
+// KORBO_PAINT_PNG_DIR names a folder).
+#include "chartwin/drawobj.h"
+#include "core/chart_blocks.h"
+#include "core/current_chart.h"
+#include "core/sched.h"
+#include "files/chart_v400.h"
+#include "files/load_dispatcher.h"
+#include "platform/fs.h"
+#include "platform/win.h"
+#include "render/chart_mapping.h"
+#include "render/chart_painter.h"
+#include "render/sched_names.h"
+#include "shell/file_state.h"
+#include "shell/shell_enums.h"
+#include "tests/kit/builder.h"
+#include "tests/kit/chart_fixture.h"
+#include "tests/kit/paint_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kBack = 15;     // Lt. Yellow
+constexpr int kFrame = 3;     // Blue
+constexpr int kBoxBorder = 6; // Red
+constexpr int kLine = 13;     // Green
+
+void addObject(int type, std::array<int16_t, 8> words) {
+    SCHED& s = *lpSched;
+    int16_t SCHED::*last[] = {&SCHED::nLineObjLast, &SCHED::nBoxObjLast};
+    ++(s.*last[type]);
+    UnlockLineObjects();
+    UnlockBoxObjects();
+    ASSERT_TRUE(type == 0 ? GrowLineObjects() : GrowBoxObjects());
+    LockLineObjects();
+    LockBoxObjects();
+    DRAWOBJ* list = type == 0 ? s.lpLineObjs : s.lpBoxObjs;
+    static_cast<std::array<int16_t, 8>&>(list[s.*last[type]]) = words;
+    UnlockLineObjects();
+    UnlockBoxObjects();
+}
+
+// The fixture chart: three titles, two heading levels, column headings, the page caption
+// and the as-of date, a box and a line, a coloured background.
+void buildFixtureChart(SCHED& s) {
+    kit::SetUpPlainChart(s);
+    std::strcpy(s.szTitle1, "Korbo Test Schedule");
+    std::strcpy(s.szTitle2, "Second Title Line");
+    std::strcpy(s.szTitle3, "Third Title Line");
+    s.nTitleAlign = 1;
+    s.nHeadUnit = {1, 3, 0, 0};
+    s.aHeadFormat = {1, 1, 0, 0};
+    s.bShowPageNumber = 1;
+    std::strcpy(s.szPageWord, "Page");
+    std::strcpy(s.szOfWord, "of");
+    s.bShowAsOfDate = 1;
+    s.bAsOfSet = 1;
+    s.dtAsOf = DATEREC{6, 15, 1991, 0};
+    std::strcpy(s.aLeftCols[0].szColHead1, "Task");
+    std::strcpy(s.aLeftCols[0].szColHead2, "Name");
+    std::strcpy(s.aLeftCols[1].szColHead1, "No.");
+    s.nBackColor = kBack;
+    s.nFrameColor = int16_t(kFrame);
+    s.nFrameThickness = 1;
+    kit::ChartBuilder b;
+    b.Cell(0, 0, 0, "Design").Cell(1, 0, 0, "Build");
+    b.Symbol(0, {.month = 2, .day = 1, .year = 1991});
+    b.Symbol(1, {.month = 5, .day = 1, .year = 1991});
+    addObject(1, {1, 3000, 4000, 5000, 6000, 19, kBoxBorder, 0});
+    addObject(0, {1, 6000, 4000, 8000, 4000, kLine, 0, 0});
+}
+
+int X(int x) {
+    return LogicalToDeviceX(int16_t(x));
+}
+int Y(int y) {
+    return LogicalToDeviceY(int16_t(y));
+}
+
+// Pixels of colour `c` in a rectangle of the picture.
+int countPixels(const Surface& p, RECT r, uint32_t c) {
+    int n = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, p.height()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, p.width()); ++x)
+            n += p.pixel(x, y) == c;
+    return n;
+}
+
+// Whether colour c lies within d pixels of (x, y).
+bool near(const Surface& p, int x, int y, uint32_t c, int d = 1) {
+    return countPixels(p, RECT{x - d, y - d, x + d + 1, y + d + 1}, c) > 0;
+}
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kit::PreparePrinterAndFonts();
+        path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/end_to_end.kq4";
+        {
+            kit::ScopedChart source;
+            buildFixtureChart(*source);
+            HFILE h = _lcreat(path.c_str(), 0);
+            ASSERT_GT(h, 0);
+            ASSERT_EQ(0, WriteChartV400(h));
+            _lclose(h);
+        }
+        chart = std::make_unique<kit::ScopedChart>();
+        SCHED& s = chart->MakeCurrent();
+        lstrcpyn(s.szFileName, path.c_str(), sizeof s.szFileName);
+        nOpenMode = OPEN_CHART;
+        bAskFileName = 0;
+        OFSTRUCT of;
+        char name[256] = {};
+        ASSERT_TRUE(LoadFileIntoChart(chart->window, &of, name));
+        pane = kit::CreateMainPane(s, 1056, 816);
+    }
+    void TearDown() override {
+        SCHED& s = chart->MakeCurrent();
+        if (s.hChartFile > 0) _lclose(s.hChartFile);
+        s.hChartFile = 0;
+        DestroyWindow(pane);
+        chart.reset();
+        kit::ReleasePrinterBlocks();
+    }
+    // Paints the pane twice (the second pass classes its update by the first one's
+    // layout) and returns its picture.
+    Surface paintPane(const char* name) {
+        kit::PaintPane(pane);
+        kit::PaintPane(pane);
+        const Surface* p = GetWindowSurface(pane);
+        Surface copy = p ? *p : Surface{};
+        keep(copy, name);
+        return copy;
+    }
+    void keep(const Surface& p, const std::string& name) { pictures.push_back({p, name}); }
+    void writePicturesIfWanted() {
+        const char* dir = std::getenv("KORBO_PAINT_PNG_DIR");
+        if (!HasFailure() && !(dir && *dir)) return;
+        for (auto& [p, name] : pictures)
+            std::cout << "picture: " << kit::WritePng(p, name) << "\n";
+    }
+    // The facts every output shares, at the layout's device positions (less `origin`).
+    void checkFacts(const Surface& p, const char* where) {
+        SCHED& s = chart->MakeCurrent();
+        const uint32_t back = kit::PalettePixel(kBack), frame = kit::PalettePixel(kFrame);
+        const uint32_t ink = kit::PalettePixel(18);
+        EXPECT_EQ(back, p.pixel(X(4000), Y(7000))) << where << ": background inside the frame";
+        EXPECT_TRUE(near(p, X(s.nLeftMargin), Y(5000), frame)) << where << ": left frame edge";
+        EXPECT_TRUE(near(p, X(s.nRightMargin), Y(5000), frame)) << where << ": right frame edge";
+        EXPECT_TRUE(near(p, X(6000), Y(s.nLinesTop), frame)) << where << ": heading rule";
+        EXPECT_TRUE(near(p, X(3000), Y(5000), kit::PalettePixel(kBoxBorder)))
+            << where << ": box outline";
+        EXPECT_EQ(back, p.pixel(X(4000), Y(5000))) << where << ": a box with no fill";
+        EXPECT_TRUE(near(p, X(7000), Y(4000), kit::PalettePixel(kLine)))
+            << where << ": line object";
+        const int base = nHeadTopDevY(s);
+        const RECT title{X(3500), 0, X(6500), base};
+        const RECT caption{X(s.nLeftMargin), base, X(s.nLeftMargin + 1200), Y(s.nHeadTop)};
+        const RECT asOf{X(s.nRightMargin - 1500), base, X(s.nRightMargin - 200), Y(s.nHeadTop)};
+        const RECT heads{X(s.nColLeftX[0]), Y(s.nHeadTop), X(s.nColRightX[0]), Y(s.nLinesTop)};
+        EXPECT_GT(countPixels(p, title, ink), 20) << where << ": title ink";
+        EXPECT_GT(countPixels(p, caption, ink), 10) << where << ": caption ink";
+        EXPECT_GT(countPixels(p, asOf, ink), 10) << where << ": as-of ink";
+        EXPECT_GT(countPixels(p, heads, ink), 10) << where << ": column-heading ink";
+    }
+    std::string path;
+    std::unique_ptr<kit::ScopedChart> chart;
+    HWND pane;
+    std::vector<std::pair<Surface, std::string>> pictures;
+};
+
+TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
+    SCHED& s = chart->MakeCurrent();
+    EXPECT_STREQ("Korbo Test Schedule", s.szTitle1) << "the chart was read back";
+    s.nZoom = 100;
+    const Surface full = paintPane("end_to_end_100");
+    checkFacts(full, "100 %");
+    const int cornerX = X(s.nLeftMargin), cornerY = Y(s.nHeadTop);
+
+    s.nZoom = 200;
+    const Surface doubled = paintPane("end_to_end_200");
+    EXPECT_TRUE(near(doubled, 2 * cornerX, 2 * cornerY, kit::PalettePixel(kFrame)))
+        << "200 %: the frame corner";
+
+    s.nZoom = 0;
+    MoveWindow(pane, 0, 0, 800, 620, TRUE);
+    const Surface fit = paintPane("end_to_end_fit");
+    checkFacts(fit, "fit in window");
+
+    const Surface paper = kit::PrintPage(s);
+    keep(paper, "end_to_end_printer");
+    ASSERT_FALSE(paper.empty());
+    checkFacts(paper, "printer");
+    writePicturesIfWanted();
+}
+
+} // namespace
