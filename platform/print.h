@@ -36,7 +36,7 @@ constexpr int16_t DMPAPER_A4 = 9;
 constexpr int16_t DMCOLOR_MONOCHROME = 1;
 constexpr int16_t DMCOLOR_COLOR = 2;
 
-// The 68-byte device mode of specification version 0x30A.
+// The 68-byte device mode with the mode version field 0x30A.
 struct DEVMODE {
     char dmDeviceName[CCHDEVICENAME];
     WORD dmSpecVersion;
