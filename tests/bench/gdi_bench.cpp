@@ -50,6 +50,8 @@ void GdiFrame(benchmark::State& state) {
     HBRUSH oldBrush = SelectObject(dc, brushes[0]);
     HFONT oldFont = SelectObject(dc, fonts[0]);
     SetBkMode(dc, TRANSPARENT);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
     const Scene& sc = scene();
     for (auto _ : state) {
         for (int i = 0; i < 2000; ++i) {
@@ -69,6 +71,12 @@ void GdiFrame(benchmark::State& state) {
             TextOut(dc, (i * 131) % (kWidth - 150), (i * 71) % (kHeight - 30), t.data(), static_cast<int>(t.size()));
         }
     }
+    // The share of the image drawn on, to compare with the floor's: both draw the scene.
+    int inked = 0;
+    for (int y = 0; y < kHeight; y += 2)
+        for (int x = 0; x < kWidth; x += 2)
+            if (GetPixel(dc, x, y) != RGB(255, 255, 255)) ++inked;
+    state.counters["inked"] = inked;
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldFont);
@@ -119,6 +127,11 @@ void GdiFrameQPainterFloor(benchmark::State& state) {
             p.drawText((i * 131) % (kWidth - 150), (i * 71) % (kHeight - 30) + 12, texts[static_cast<size_t>(i % 100)]);
         }
     }
+    int inked = 0;
+    for (int y = 0; y < kHeight; y += 2)
+        for (int x = 0; x < kWidth; x += 2)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+    state.counters["inked"] = inked;
 }
 BENCHMARK(GdiFrameQPainterFloor)->Unit(benchmark::kMillisecond);
 
