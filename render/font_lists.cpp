@@ -50,13 +50,13 @@ struct Builder {
         LockFontSizeTables();
         return ok;
     }
-    bool hasSize(int points) const {
+    bool HasFontSize(int points) const {
         const FONTSIZEENTRY* t = sizes();
         for (int32_t k = faceFirst; t && k <= lastSize; ++k)
             if (t[k].nPoints == points) return true;
         return false;
     }
-    bool addSize(int points, int height, int width, int charHeight) {
+    bool AddFontSize(int points, int height, int width, int charHeight) {
         if (!growSizes(lastSize + 1)) return false;
         ++lastSize;
         FONTSIZEENTRY& e = sizes()[lastSize];
@@ -104,6 +104,10 @@ int EnumFontFacesProc(const LOGFONT* lf, const TEXTMETRIC* tm, int type, LPARAM)
     std::memcpy(e.szFace, name, std::min(len, sizeof e.szFace));
     e.lfFace = *lf;
     e.tmFace = *tm;
+    // No sizes until its own are added: a build that stops early leaves the later faces
+    // without sizes rather than with another face's first entry.
+    e.lFirstSize = 0;
+    e.lLastSize = -1;
     b.types.push_back(type);
     return 1;
 }
@@ -111,8 +115,8 @@ int EnumFontFacesProc(const LOGFONT* lf, const TEXTMETRIC* tm, int type, LPARAM)
 int EnumFontSizesProc(const LOGFONT* lf, const TEXTMETRIC* tm, int, LPARAM) {
     Builder& b = *building;
     int points = static_cast<int>((tm->tmHeight - tm->tmInternalLeading) * 72.0 / b.py + 0.5);
-    if (b.hasSize(points)) return 1;
-    if (!b.addSize(points, lf->lfHeight, lf->lfWidth, tm->tmInternalLeading - tm->tmHeight)) {
+    if (b.HasFontSize(points)) return 1;
+    if (!b.AddFontSize(points, lf->lfHeight, lf->lfWidth, tm->tmInternalLeading - tm->tmHeight)) {
         ShowMessageById(CurrentChartWindow(), b.screen ? 55 : 56, kMessagePlain);
         bFontLimitHit = 1;
         return 0;
@@ -127,7 +131,7 @@ void AddStandardFontSizes(Builder& b, const LOGFONT& lf) {
         int width = lf.lfHeight ? static_cast<int>(static_cast<int>(b.px * s / 72.0) * static_cast<int64_t>(lf.lfWidth) /
                                                    lf.lfHeight)
                                 : 0;
-        if (!b.addSize(s, static_cast<int>(h), width, static_cast<int>(-(h + 0.5)))) {
+        if (!b.AddFontSize(s, static_cast<int>(h), width, static_cast<int>(-(h + 0.5)))) {
             bFontLimitHit = 1;
             return;
         }

@@ -154,6 +154,16 @@ TEST_F(FontLists, GrowthFailuresStopTheBuild) {
                 continue;
             }
             EXPECT_EQ(1, bFontLimitHit) << n;
+            // The faces the build did not reach have no sizes: no range reaches back into
+            // an earlier face's entries.
+            LockFontFaceLists();
+            const FONTFACEENTRY* f = kind == OUT_SCREEN ? lpScreenFontFaces : lpPrinterFontFaces;
+            int32_t end = -1;
+            for (int k = 0; f && k <= (kind == OUT_SCREEN ? nScreenLastFace : nPrinterLastFace); ++k) {
+                if (f[k].lLastSize < f[k].lFirstSize) continue;
+                EXPECT_GT(f[k].lFirstSize, end) << n << " face " << k;
+                end = f[k].lLastSize;
+            }
             bool message = false;
             for (const MessageBoxRecord& r : MessageBoxLog()) {
                 EXPECT_EQ(kind == OUT_SCREEN ? "Problems allocating memory for screen fonts"
