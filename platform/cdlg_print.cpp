@@ -80,7 +80,14 @@ BOOL PrintDlg(PRINTDLG* pd) {
         DEVMODE dm = DefaultDevMode(m);
         pd->hDevNames = storeNames(HGLOBAL{}, def, DN_DEFAULTPRN);
         pd->hDevMode = store(HGLOBAL{}, &dm, sizeof dm);
-        if (!pd->hDevNames || !pd->hDevMode) return fail(kMemory);
+        if (!pd->hDevNames || !pd->hDevMode) {
+            // Nothing is handed back from a failed call: the block that was made goes.
+            for (HGLOBAL* h : {&pd->hDevNames, &pd->hDevMode}) {
+                if (*h) GlobalFree(*h);
+                *h = HGLOBAL{};
+            }
+            return fail(kMemory);
+        }
         if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
             pd->hDC = deviceFor(def, dm, !(pd->Flags & PD_RETURNDC));
             if (!pd->hDC) return fail(PDERR_CREATEICFAILURE);
@@ -126,7 +133,12 @@ BOOL PrintDlg(PRINTDLG* pd) {
     if (a->paper) dm.dmPaperSize = a->paper;
     HGLOBAL names = storeNames(pd->hDevNames, current, 0);
     HGLOBAL mode = store(pd->hDevMode, &dm, sizeof dm);
-    if (!names || !mode) return fail(kMemory);
+    if (!names || !mode) {
+        // A block made here for the failed call goes; the caller's blocks stay its own.
+        if (names && names != pd->hDevNames) GlobalFree(names);
+        if (mode && mode != pd->hDevMode) GlobalFree(mode);
+        return fail(kMemory);
+    }
     pd->hDevNames = names;
     pd->hDevMode = mode;
     if (!(pd->Flags & PD_PRINTSETUP)) {
