@@ -188,6 +188,31 @@ TEST_F(PrinterSetup, GeometryFromTestPrinters) {
     }
 }
 
+// A queue name longer than the device mode's field is kept whole and finds its printer;
+// only the device mode's own copy of it is cut.
+TEST_F(PrinterSetup, ALongQueueNameIsKeptWhole) {
+    TestPrinter t;
+    t.device = "Office-Colour-Laser-Second-Floor-East-Wing-Duplex";
+    t.dpiX = t.dpiY = 600;
+    RegisterTestPrinter(t);
+    usePrinter("TESTPRN", t.device.c_str(), "LPT1:");
+    S().bLandscape = 1;
+    ApplyChartOrientation();
+    EXPECT_EQ(t.device, szPrinterDevice);
+    std::string driver, device, port;
+    ASSERT_TRUE(ReadDevNamesBlock(hPrinterDevNames, &driver, &device, &port));
+    EXPECT_EQ(t.device, device);
+    DEVMODE dm = keptMode();
+    EXPECT_EQ(t.device.substr(0, 31), std::string(dm.dmDeviceName));
+    EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
+    // The geometry came from that printer, not from another one by the cut name.
+    EXPECT_DOUBLE_EQ(600.0, dPrinterPixPerInchX);
+    HDC dc = CreatePrinterDCNoDialog();
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(600, GetDeviceCaps(dc, LOGPIXELSX));
+    DeleteDC(dc);
+}
+
 TEST_F(PrinterSetup, OrientationDeviceModesThroughTheDriver) {
     TestPrinter plotter;
     plotter.driver = "PENPLOT";
