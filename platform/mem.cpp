@@ -23,8 +23,11 @@ struct MemState {
     bool moveOnRealloc = false;
 };
 
+// The table lives as long as the process, as global memory does: a block still held at
+// exit (the kept printer's device mode, a chart a benchmark keeps) is given back with the
+// process, not reported as lost because the table went first.
 MemState& state() {
-    static MemState s;
+    static MemState& s = *new MemState;
     return s;
 }
 
