@@ -47,9 +47,9 @@ BOOL fail(DWORD code) {
     return FALSE;
 }
 
-} // namespace
-
-BOOL GetOpenFileName(OPENFILENAME* ofn) {
+// Both file dialogs: the record checked, the request handed to whoever answers, and
+// the answer put into the record.
+BOOL runFileDialog(FileDialogKind kind, OPENFILENAME* ofn) {
     CdlgState& s = state();
     s.lastError = 0;
     if (!ofn || ofn->lStructSize != sizeof(OPENFILENAME)) return fail(CDERR_STRUCTSIZE);
@@ -57,7 +57,7 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) return fail(CDERR_NOHOOK);
 
     FileDialogRequest req;
-    req.kind = FileDialogKind::Open;
+    req.kind = kind;
     req.owner = ofn->hwndOwner;
     req.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
     req.filters = filterPairs(ofn->lpstrFilter);
@@ -94,6 +94,12 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     }
     return TRUE;
 }
+
+} // namespace
+
+BOOL GetOpenFileName(OPENFILENAME* ofn) { return runFileDialog(FileDialogKind::Open, ofn); }
+
+BOOL GetSaveFileName(OPENFILENAME* ofn) { return runFileDialog(FileDialogKind::Save, ofn); }
 
 DWORD CommDlgExtendedError() { return state().lastError; }
 

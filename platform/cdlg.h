@@ -1,5 +1,5 @@
-// Common dialogs: the Open dialog (GetOpenFileName) and the extended error of the last
-// common dialog. Who answers a dialog is set by the program (the Qt host will show a
+// Common dialogs: the Open and Save dialogs (GetOpenFileName, GetSaveFileName) and the
+// extended error of the last common dialog. Who answers a dialog is set by the program (the Qt host will show a
 // real one) or by a test (a scripted driver); without anyone to answer, a dialog is
 // cancelled, so a program without a screen never waits.
 #pragma once
@@ -62,6 +62,11 @@ struct OPENFILENAME {
 // Runs the Open dialog. TRUE with the path in lpstrFile; FALSE when cancelled or failed
 // (CommDlgExtendedError tells which: 0 for Cancel).
 BOOL GetOpenFileName(OPENFILENAME* ofn);
+// Runs the Save dialog: the same record and results as the Open dialog. The answer is
+// the user's last word: with OFN_OVERWRITEPROMPT the view asks before an existing file
+// is replaced (the Qt dialog does so itself), and a scripted answer stands for the
+// question already answered. No existence check is made on the path chosen.
+BOOL GetSaveFileName(OPENFILENAME* ofn);
 // The error of the last common dialog, 0 when it succeeded or was cancelled.
 DWORD CommDlgExtendedError();
 // The other common dialogs (Font, Print) set the error of their last call here.

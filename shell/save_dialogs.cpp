@@ -35,11 +35,6 @@ struct DialogBlock {
     char szTitle[64];
 };
 
-// The common Save dialog. The file layer's common dialogs have no Save dialog of their
-// own yet: the Open dialog's call stands in for it, with the Save flags (replace prompt,
-// no existence checks), which is how the scripted dialogs of the tests answer both.
-BOOL runSaveFileDialog(OPENFILENAME* ofn) { return GetOpenFileName(ofn); }
-
 // Runs the Save dialog of a row; the chosen path goes to `path` (256 bytes) and its
 // file-name offset to *nameOffset. 1 chosen, 0 cancelled (or the dialog failed), -1 when
 // the work block cannot be had.
@@ -80,7 +75,7 @@ int runDialog(const DialogRow& row, char* path, WORD* nameOffset) {
     ofn.lpstrDefExt = row.defExt;
 
     int result = 0;
-    if (runSaveFileDialog(&ofn)) {
+    if (GetSaveFileName(&ofn)) {
         lstrcpyn(path, block->szFile, kPathBufferSize);
         *nameOffset = ofn.nFileOffset;
         result = 1;

@@ -8,7 +8,6 @@
 #include "files/safe_save.h"
 #include "files/save_chart.h"
 #include "platform/fs.h"
-#include "platform/res.h"
 #include "shell/file_state.h"
 #include "shell/recent_files.h"
 #include "shell/status_notice.h"
@@ -79,15 +78,7 @@ class SaveTest : public ChartFileTest {
     }
     static std::string Bytes(const fs::path& p) { return fieldio::ReadFileBytes(p); }
     static std::string Tag(const fs::path& p) { return Bytes(p).substr(0, 5); }
-    // The Save dialogs' filters come from the string table; without the entry the
-    // dialog says so first and runs with an empty filter.
-    static void ExpectFilter(UINT id) {
-        if (!ResString(id)) kit::ExpectBox("Unknown error or LoadString failed!", "Korbo Common Dialogs");
-    }
-    static void ExpectSaveDialog(const std::string& path) {
-        ExpectFilter(204);
-        kit::ExpectFileDialog({"Save Chart File", FileDialogAnswer::Choose(path)});
-    }
+    static void ExpectSaveDialog(const std::string& path) { kit::ExpectSaveDialog("Save Chart File", path); }
     void ExpectVersionWarning(int answer) {
         kit::ExpectedBox box;
         box.text = kVersionWarning;
@@ -208,23 +199,24 @@ TEST_F(SaveTest, SaveAsAKq3NameWritesThePreviousVersionWithoutAWarning) {
     EXPECT_EQ(Chart().mainPane, req.owner);
     EXPECT_TRUE(req.flags & OFN_OVERWRITEPROMPT);
     EXPECT_FALSE(req.flags & OFN_FILEMUSTEXIST);
-    if (ResString(204)) {
-        ASSERT_EQ(2u, req.filters.size());
-        EXPECT_EQ("*.KQ3", req.filters[1].second);
-    }
+    EXPECT_EQ(FileDialogKind::Save, req.kind);
+    ASSERT_EQ(2u, req.filters.size());
+    EXPECT_EQ("Chart Files(*.KQ4)", req.filters[0].first);
+    EXPECT_EQ("*.KQ4", req.filters[0].second);
+    EXPECT_EQ("V3.1 Chart Files(*.KQ3)", req.filters[1].first);
+    EXPECT_EQ("*.KQ3", req.filters[1].second);
+    EXPECT_EQ(1u, req.filterIndex);
 }
 
 TEST_F(SaveTest, SaveAsCancelledLeavesTheChartWithoutItsFile) {
     const fs::path p = SandboxFile("charts/plan.kq4");
     fieldio::WriteFileBytes(p, "kept");
     Own(p);
-    ExpectFilter(204);
-    kit::ExpectFileDialog({"Save Chart File", FileDialogAnswer::Cancelled()});
+    kit::ExpectSaveDialogCancel("Save Chart File");
     OFSTRUCT of;
     EXPECT_FALSE(SaveChartFile(&of, 1));
     EXPECT_EQ(0, S().hChartFile);
-    ExpectFilter(204);
-    kit::ExpectFileDialog({"Save Chart File", FileDialogAnswer::Cancelled()});
+    kit::ExpectSaveDialogCancel("Save Chart File");
     EXPECT_EQ(1, SaveChartAs(Chart().window));
     EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
     EXPECT_EQ("kept", Bytes(p));
@@ -431,8 +423,7 @@ TEST_F(SaveTest, SaveTemplateAsWritesTheSettingsAlone) {
     Own(own);
     const HFILE held = S().hChartFile;
     const fs::path t = SandboxFile("templates/mine.ktp");
-    ExpectFilter(205);
-    kit::ExpectFileDialog({"Save Template File", FileDialogAnswer::Choose(t.string())});
+    kit::ExpectSaveDialog("Save Template File", t.string());
     S().bModified = 1;
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
     EXPECT_EQ(kNoticeTemplateSaved, nStatusNotice);
@@ -449,8 +440,7 @@ TEST_F(SaveTest, SaveTemplateAsWritesTheSettingsAlone) {
 
     // A failure: message 29, the notice, and the template as it was.
     bTemplateMode = 0;
-    ExpectFilter(205);
-    kit::ExpectFileDialog({"Save Template File", FileDialogAnswer::Choose(t.string())});
+    kit::ExpectSaveDialog("Save Template File", t.string());
     FsFailWritesAfter(100);
     kit::ExpectMessage(29, kit::Icon::Plain, Chart().window);
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
@@ -460,8 +450,7 @@ TEST_F(SaveTest, SaveTemplateAsWritesTheSettingsAlone) {
     EXPECT_EQ(0, TempFiles(t.parent_path()));
 
     // Cancelled.
-    ExpectFilter(205);
-    kit::ExpectFileDialog({"Save Template File", FileDialogAnswer::Cancelled()});
+    kit::ExpectSaveDialogCancel("Save Template File");
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
     EXPECT_EQ(kNoticeTemplateNotSaved, nStatusNotice);
     EXPECT_EQ(held, S().hChartFile);

@@ -7,19 +7,30 @@
 namespace kit {
 namespace {
 
-std::deque<ExpectedFileDialog> script;
+// A scripted dialog, with the kind it must be when one is asked for.
+struct ScriptedDialog {
+    ExpectedFileDialog want;
+    std::optional<FileDialogKind> kind;
+};
+
+std::deque<ScriptedDialog> script;
+
+const char* kindName(FileDialogKind k) { return k == FileDialogKind::Save ? "Save" : "Open"; }
 
 FileDialogAnswer respond(const FileDialogRequest& req) {
     if (script.empty()) {
         ADD_FAILURE() << "unexpected file dialog \"" << req.title << "\"";
         return FileDialogAnswer::Cancelled();
     }
-    ExpectedFileDialog want = script.front();
+    const ScriptedDialog next = script.front();
     script.pop_front();
-    if (want.title) {
-        EXPECT_EQ(*want.title, req.title) << "file dialog title";
+    if (next.want.title) {
+        EXPECT_EQ(*next.want.title, req.title) << "file dialog title";
     }
-    return want.answer;
+    if (next.kind) {
+        EXPECT_STREQ(kindName(*next.kind), kindName(req.kind)) << "file dialog \"" << req.title << "\"";
+    }
+    return next.want.answer;
 }
 
 class FileDialogListener : public ::testing::EmptyTestEventListener {
@@ -45,7 +56,7 @@ const bool installed = [] {
 
 void ExpectFileDialog(ExpectedFileDialog dialog) {
     (void)installed;
-    script.push_back(std::move(dialog));
+    script.push_back({std::move(dialog), std::nullopt});
 }
 
 void ExpectOpenDialog(const std::string& title, const std::string& path) {
@@ -53,6 +64,16 @@ void ExpectOpenDialog(const std::string& title, const std::string& path) {
 }
 
 void ExpectOpenDialogCancel(const std::string& title) { ExpectFileDialog({title, FileDialogAnswer::Cancelled()}); }
+
+void ExpectSaveDialog(const std::string& title, const std::string& path) {
+    (void)installed;
+    script.push_back({{title, FileDialogAnswer::Choose(path)}, FileDialogKind::Save});
+}
+
+void ExpectSaveDialogCancel(const std::string& title) {
+    (void)installed;
+    script.push_back({{title, FileDialogAnswer::Cancelled()}, FileDialogKind::Save});
+}
 
 size_t PendingFileDialogs() { return script.size(); }
 

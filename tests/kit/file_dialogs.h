@@ -20,6 +20,9 @@ void ExpectFileDialog(ExpectedFileDialog dialog);
 // Shorthands: the dialog titled `title` is answered with OK and the path, or cancelled.
 void ExpectOpenDialog(const std::string& title, const std::string& path);
 void ExpectOpenDialogCancel(const std::string& title);
+// The same for a Save dialog; the dialog shown must also be a Save dialog.
+void ExpectSaveDialog(const std::string& title, const std::string& path);
+void ExpectSaveDialogCancel(const std::string& title);
 // The dialogs still expected by the script.
 size_t PendingFileDialogs();
 // Every dialog asked for in the running test, oldest first.

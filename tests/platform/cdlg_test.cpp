@@ -1,5 +1,5 @@
-// The Open dialog: what it is asked to show, and what its record holds after OK, Cancel
-// or a failure.
+// The Open and Save dialogs: what they are asked to show, and what the record holds
+// after OK, Cancel or a failure.
 #include "platform/cdlg.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +103,45 @@ TEST_F(OpenDialogTest, FailuresAreTheExtendedError) {
     EXPECT_FALSE(asked);
 }
 
+TEST_F(OpenDialogTest, TheSaveDialogIsAskedAsASaveAndAnsweredTheSameWay) {
+    ofn.lpstrTitle = "Save Chart File";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP;
+    answer = FileDialogAnswer::Cancelled();
+    std::strcpy(path, "keep.kq4");
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    EXPECT_STREQ("keep.kq4", path);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(FileDialogKind::Save, asked->kind);
+    EXPECT_EQ("Save Chart File", asked->title);
+    EXPECT_EQ(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP, asked->flags);
+    EXPECT_EQ(2u, asked->filters.size());
+
+    // A name that does not exist yet is taken as it is, with the default extension
+    // added when it has none; the filter the user switched to comes back.
+    answer = FileDialogAnswer::Choose("/no/such/folder/new");
+    answer.filterIndex = 2;
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_STREQ("/no/such/folder/new.kq4", path);
+    EXPECT_EQ(16u, ofn.nFileOffset);
+    EXPECT_EQ(20u, ofn.nFileExtension);
+    EXPECT_EQ(2u, ofn.nFilterIndex);
+
+    // A name ending in a separator is no file name.
+    answer = FileDialogAnswer::Choose("c:\\korbo\\");
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(FNERR_INVALIDFILENAME, CommDlgExtendedError());
+
+    // The same record checks as the Open dialog, before anything is shown.
+    asked.reset();
+    ofn.nMaxFile = 0;
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_EQ(CDERR_INITIALIZATION, CommDlgExtendedError());
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(3u, FileDialogLog().size());
+    EXPECT_EQ(FileDialogKind::Save, FileDialogLog().back().kind);
+}
+
 TEST(OpenDialogBackend, WithNobodyToAnswerTheDialogIsCancelled) {
     SetFileDialogHandler({});
     char path[256] = "unchanged";
@@ -110,6 +149,9 @@ TEST(OpenDialogBackend, WithNobodyToAnswerTheDialogIsCancelled) {
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof path;
     EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    EXPECT_STREQ("unchanged", path);
+    EXPECT_FALSE(GetSaveFileName(&ofn));
     EXPECT_EQ(0u, CommDlgExtendedError());
     EXPECT_STREQ("unchanged", path);
 }
