@@ -18,6 +18,7 @@
 #include "tests/files/kv31a_support.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/file_dialogs.h"
+#include "tests/kit/message_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,10 @@ TEST_F(FileCommandsTest, OpenTemplateScrollsToTheTopLeftAndMarksTheChart) {
     SCHED& s = S();
     s.nScrollX = 40;
     s.nScrollY = 90;
+    SetScrollRange(Chart().window, SB_HORZ, 0, 100, FALSE);
+    SetScrollRange(Chart().window, SB_VERT, 0, 100, FALSE);
+    SetScrollPos(Chart().window, SB_HORZ, 40, FALSE);
+    SetScrollPos(Chart().window, SB_VERT, 90, FALSE);
     s.bModified = 1;
     s.nSelKind = 2;
     s.Select_LineNo = 3;
@@ -176,6 +181,29 @@ TEST_F(Kv31aLoadTest, AKv31aChartOpensIntoANewWindow) {
     EXPECT_EQ(1, S().bFontSize31);
     EXPECT_EQ(75, S().nZoom);
     EXPECT_EQ(2, S().dtStart.nMonth);
+}
+
+TEST_F(Kv31aLoadTest, ASettingsBlockEndingEarlyFailsAChartButNotATemplate) {
+    // In a chart file the rest of the file cannot be placed: "Problem reading file".
+    const fs::path p = SandboxFile("charts/settings-early.kq3");
+    fieldio::WriteFileBytes(p, kv31atest::Fixture("settings-early.kq3"));
+    kit::ExpectMessage(47, kit::Icon::Plain, Chart().window);
+    EXPECT_EQ(1, OpenInNewWindow(p.string()));
+    EXPECT_EQ(FILEVER_31A, S().nFileVersion);
+    EXPECT_EQ(3, S().nLegendCols);
+
+    // A template is whole without the rest of its block.
+    const fs::path t = SandboxFile("templates/legend-cols-negative.ktp");
+    fieldio::WriteFileBytes(t, kv31atest::Fixture("kv31a-legend-cols-negative.ktp"));
+    CloseChartFile();
+    SetNewChartDefaults();
+    S().nLegendCols = 5;
+    nOpenMode = OPEN_TEMPLATE;
+    kit::ExpectOpenDialog("Open Template File", t.string());
+    EXPECT_EQ(1, OpenTemplateFile(Chart().window));
+    EXPECT_EQ(FILEVER_TPL_31A, S().nFileVersion);
+    EXPECT_EQ(1, S().bIsTemplate);
+    EXPECT_EQ(3, S().nLegendCols);
 }
 
 TEST_F(Kv31aLoadTest, AKv31aTemplateIsAppliedByChoiceAndByName) {

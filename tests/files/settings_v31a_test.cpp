@@ -6,6 +6,7 @@
 #include "files/settings_v31a.h"
 #include "files/settings_v31a_table.h"
 #include "files/settings_v400.h"
+#include "files/template_v400.h"
 #include "tests/files/kv31a_support.h"
 #include "platform/menu.h"
 #include "tests/kit/main_menu.h"
@@ -367,6 +368,22 @@ TEST_F(Kv31aSettingsTest, HeadingFrequenciesOutsideOneTo200ReadAsOne) {
     EXPECT_EQ(1, S().aHeadFreq[0]) << "0";
     EXPECT_EQ(1, S().aHeadFreq[1]) << "-5";
     EXPECT_EQ(1, S().aHeadFreq[2]) << "201";
+    EXPECT_EQ(200, S().aHeadFreq[3]);
+
+    // The current version keeps 201.
+    S().aHeadFreq[2] = 201;
+    std::string bytes;
+    {
+        fieldio::FileSink sink("kv400-headfreq.ktp");
+        bWriteTemplateTag = 1;
+        EXPECT_EQ(0, WriteSettingsV400(sink.handle));
+        bWriteTemplateTag = 0;
+        bytes = sink.contents();
+    }
+    S().aHeadFreq[2] = 7;
+    fieldio::FileSource file(bytes, "kv400-headfreq.ktp");
+    ASSERT_EQ(0, ReadTemplateV400(Chart().window, file.handle));
+    EXPECT_EQ(201, S().aHeadFreq[2]);
     EXPECT_EQ(200, S().aHeadFreq[3]);
 }
 
