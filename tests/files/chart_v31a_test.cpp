@@ -380,6 +380,33 @@ TEST_F(Kv31aChart, HostileCountsAreCutAndTheRestReadsInStep) {
     }
 }
 
+TEST_F(Kv31aChart, AFullFreeTextHeapLeavesATextOutAndTheReadInStep) {
+    // The heap holds 19,990 characters: the file's 23-character text does not fit, the
+    // one-blank text does.
+    SCHED& s = S();
+    ASSERT_TRUE(GrowFreeTextHeap(19990));
+    s.nFreeTextChars = 19990;
+    ASSERT_EQ(1, ReadFixture("kv31a-chart.kq3"));
+    LockFreeTexts();
+    LockFreeTextHeap();
+    ASSERT_EQ(1, s.nFreeTextLast);
+    EXPECT_EQ(-1, s.lpFreeTexts[0].nFTTextOff);
+    EXPECT_EQ(0, s.lpFreeTexts[0].nFTTextLen);
+    EXPECT_EQ(11, s.lpFreeTexts[0].nFTFontSize);
+    ASSERT_EQ(1, s.lpFreeTexts[1].nFTTextLen);
+    EXPECT_EQ(19990, s.lpFreeTexts[1].nFTTextOff);
+    EXPECT_EQ(' ', s.lpFreeTextHeap[19990]);
+    EXPECT_EQ(19991, s.nFreeTextChars);
+    // What follows the texts was read in step.
+    EXPECT_EQ(1, s.lpFreeTexts[0].nFTLastTextLine);
+    EXPECT_EQ(1, s.lpFreeTexts[0].bFTTransparent);
+    UnlockFreeTextHeap();
+    UnlockFreeTexts();
+    EXPECT_EQ(2, s.nLastLine);
+    EXPECT_EQ(0, s.nPictureLast);
+    EXPECT_STREQ("Previous version chart", s.szTitle1);
+}
+
 TEST_F(Kv31aChart, EveryProperPrefixFailsTheRead) {
     const std::string bytes = Fixture("kv31a-chart.kq3");
     const size_t chartBlocks = ListingOffset("kv31a-chart.kq3", "nFreeTextLast");
