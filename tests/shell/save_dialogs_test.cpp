@@ -5,8 +5,10 @@
 #include "core/sched.h"
 #include "files/safe_save.h"
 #include "platform/fs.h"
+#include "platform/mem.h"
 #include "shell/file_state.h"
 #include "tests/files/field_io.h"
+#include "tests/kit/boxes.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/file_dialogs.h"
 #include "tests/kit/paint_pass.h"
@@ -141,6 +143,16 @@ TEST_F(SaveDialogsTest, AFileThatCannotBeOpenedForSavingIsMinusOneWithTheCause) 
     EXPECT_EQ(HFILE_ERROR, SaveTemplateFileDlg(Chart().window));
     EXPECT_TRUE(LastSaveDialogFailure().failed);
     EXPECT_NE(DOSERR_SHARING_VIOLATION, LastSaveDialogFailure().dosError);
+}
+
+TEST_F(SaveDialogsTest, NoMemoryForTheDialogIsReportedAndIsMinusOneForBoth) {
+    for (HFILE (*dialog)(HWND) : {SaveChartFileDlg, SaveTemplateFileDlg}) {
+        kit::ExpectBox({"Error Allocating Memory!", "Korbo Common Dialogs", 0u, HWND{}});
+        MemFailNth(1);
+        EXPECT_EQ(HFILE_ERROR, dialog(Chart().window));
+        MemFailNth(0);
+    }
+    EXPECT_TRUE(kit::FileDialogsAsked().empty());
 }
 
 } // namespace
