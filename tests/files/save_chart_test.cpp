@@ -8,6 +8,7 @@
 #include "files/safe_save.h"
 #include "files/save_chart.h"
 #include "platform/fs.h"
+#include "shell/cursors.h"
 #include "shell/file_state.h"
 #include "shell/recent_files.h"
 #include "shell/status_notice.h"
@@ -44,6 +45,9 @@ class SaveTest : public ChartFileTest {
         nStatusNotice = 0;
         nStatusBarInvalidations = 0;
         RecentFileRequests().clear();
+        hcurWait = HCURSOR(1u);
+        hcurArrow = HCURSOR(2u);
+        hcurShown = hcurArrow;
         kit::ChartBuilder b;
         b.Lines(2);
         b.Cell(0, 0, 0, "Saved line");
@@ -51,6 +55,8 @@ class SaveTest : public ChartFileTest {
         S().nLastLine = 2;
     }
     void TearDown() override {
+        EXPECT_EQ(hcurArrow, hcurShown) << "the arrow is back after every save";
+        hcurWait = hcurArrow = hcurShown = HCURSOR{};
         for (HFILE h : held_) _lclose(h);
         ChartFileTest::TearDown();
     }
