@@ -1,107 +1,16 @@
 // The fields of the KV31A settings block, as one table that drives both the writer and
-// the reader. The block follows the tag of a KV31A chart file and is the whole body of a
-// KV31A template. It has no opening or closing marker texts.
-//
-// The block is a list of groups; a group is some head fields followed by entry fields
-// that repeat (a fixed number of times, or once per legend entry). Each field names its
-// kind, its maxima, where its value lives, whether it is read plainly or with the
-// merge-time keep readers, what the writer repairs before writing it and what the reader
-// does beyond storing it.
+// the reader (the row types are those of files/settings_fields.h). The block follows the
+// tag of a KV31A chart file and is the whole body of a KV31A template. It has no opening
+// or closing marker texts.
 #pragma once
 
-#include <cstdint>
+#include "files/settings_fields.h"
 
-struct SCHED;
-
-enum class V31Kind : uint8_t {
-    Int,  // 8-character integer field
-    Real, // 8-character real field
-    Text, // counted string field
-};
-
-// Field flags.
-constexpr uint8_t kV31Plain = 1;    // read without regard to merge mode
-constexpr uint8_t kV31Zero = 2;     // written as 0, read and dropped
-constexpr uint8_t kV31FieldBuf = 4; // text read into szFieldBuf; the rule decides what to keep
-
-// What the writer does to the record before it writes the field.
-enum class V31Write : uint8_t {
-    None,
-    Zoom,        // outside 0..400 becomes 0
-    ColorNot99,  // negative becomes 99
-    LegendCount, // the count of entries actually written (-1..14)
-};
-
-// What the reader does after it has stored the field.
-enum class V31Read : uint8_t {
-    None,
-    Zoom,            // negative fails; sets the zoom check marks
-    PageNumberMark,  // sets the page-number check mark
-    ChartWidth,      // dPaperWidth := dChartWidth - 0.7
-    ChartHeight,     // below -1 fails; dPaperHeight := dChartHeight - 0.7
-    BackColor,       // out of range or too few device colours: White; pane class brush
-    ZeroIsBlack,     // 0 becomes Black
-    DefaultSize,     // below 6 becomes 14
-    ChartFace,       // empty becomes "Modern"; szChartFont follows; earlier faces filled
-    Face,            // empty takes szChartFont
-    HeadFace,        // from szFieldBuf into the heading face unless merging; empty takes szChartFont
-    HeadUnderline,   // negative sets the heading level's colour to 0
-    NotNegative,     // a negative value fails the block
-    SymStyle3Size,   // below 3 becomes 12
-    OutlineFile,     // from szFieldBuf into the palette entry unless merging
-    LegendCount,     // nLegendLast within -1..14; the entries follow
-    LegendText,      // from szFieldBuf into the entry unless merging
-    LinesPerPage,    // below 2 becomes 2 and fails
-    LegendHeight,    // below 0: 0 and fails; below 0.1: 0; above half the chart height: half
-    HeadFreq,        // outside 1..200 becomes 1
-    LegendFrame,     // negative: 1 and the block ends early
-    LegendCols,      // negative: 3 and the block ends early; 0 becomes 3
-    LegendBackColor, // negative: 99 and the block ends early
-    NegativeIsOne,   // negative becomes 1
-    NegativeIsZero,  // negative becomes 0
-    PaperWidth,      // below -1 becomes dChartWidth - 0.5
-    PaperHeight,     // below -1 becomes dChartHeight - 0.5
-    Margins,         // after the last margin: 0 or above half the chart width becomes 0.5
-};
-
-// Where a field's value lives, given the record and the entry index of a repeating
-// group (0 for head fields). At most one is set; none for zero fields and fixed texts.
-struct V31Ref {
-    int16_t* (*word)(SCHED& s, int i) = nullptr;
-    double* (*real)(SCHED& s, int i) = nullptr;
-    float* (*single)(SCHED& s, int i) = nullptr;
-    char* (*text)(SCHED& s, int i) = nullptr;
-    char* (*letter)(SCHED& s, int i) = nullptr; // one byte, written as its signed value
-};
-
-struct V31Field {
-    const char* name;
-    V31Kind kind;
-    uint8_t flags;
-    int16_t writeMax;     // strings: the writer's maximum
-    int16_t readMax;      // strings: the reader's maximum
-    int16_t fieldSize;    // strings kept in the record: the size of their field
-    const char* constant; // a fixed text the writer writes ("Dummy")
-    V31Ref ref;
-    V31Write writeRule;
-    V31Read readRule;
-};
-
-enum class V31Repeat : uint8_t {
-    Fixed,  // `count` times
-    Legend, // once per legend entry 0..nLegendLast
-};
-
-struct V31Group {
-    const char* name;
-    const V31Field* head;
-    int headCount;
-    const V31Field* entry;
-    int entryCount;
-    V31Repeat repeat;
-    int count; // Fixed: the number of entries
-};
+// The table's types under the names of this version.
+using V31Field = SettingField;
+using V31Group = SettingGroup;
+using V31Repeat = SettingRepeat;
 
 // The groups of the block, in file order.
-extern const V31Group kV31Groups[];
+extern const SettingGroup kV31Groups[];
 extern const int kV31GroupCount;
