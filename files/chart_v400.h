@@ -8,18 +8,12 @@
 #pragma once
 
 #include "core/records.h"
+#include "files/chart_fields.h"
 #include "platform/base.h"
 
 #include <cstdint>
 
 constexpr char kTagV400[] = "KV400";
-constexpr int kTagLength = 5;
-
-// Longest texts of the records: cell texts and symbol texts.
-constexpr int kCellTextFieldMax = 199;
-constexpr int kSymbolTextFieldMax = 179;
-constexpr int kFreeTextFieldMax = 999;
-constexpr int kPicturePathMax = 255;
 
 // ---- Writing ----
 // The whole file: the object boxes go page-relative first and a page geometry saved for
