@@ -460,4 +460,45 @@ Lines ReadTaskLines(HFILE h, LastLine lastLine, LineReader readLine) {
     return Lines::Read;
 }
 
+bool ReadLeadingBlocks(HWND hwnd, HFILE h, SettingsReader readSettings, LastLine lastLine,
+                       LineReader readLine, int16_t* result) {
+    bCalendarDirty = 1;
+    *result = -1;
+
+    // A block that fails or ends early leaves the rest of the file unplaced.
+    int16_t early = 0;
+    if (readSettings(hwnd, h, &early) < 0 || early) return false;
+
+    {
+        LockFreeTexts();
+        Relock r{UnlockFreeTexts};
+        if (ReadFreeTexts(h) < 0) return false;
+    }
+
+    if (ReadDates(h) < 0 || ReadTitles(h) < 0) return false;
+
+    // The lines kept end at 7999; the others are read and dropped.
+    switch (ReadTaskLines(h, lastLine, readLine)) {
+    case Lines::Read:
+        break;
+    case Lines::None:
+        *result = 1;
+        return false;
+    case Lines::NoMemory:
+        *result = 0;
+        return false;
+    case Lines::Failed:
+        return false;
+    }
+
+    {
+        LockFreeTexts();
+        Relock r{UnlockFreeTexts};
+        if (ReadFreeTextLines(h) < 0) return false;
+    }
+    LockPictures();
+    Relock r{UnlockPictures};
+    return ReadPictures(h) >= 0;
+}
+
 } // namespace chartread

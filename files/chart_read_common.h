@@ -118,4 +118,14 @@ using LineReader = int (*)(HFILE h, int line, int32_t k);
 // line cannot be added.
 Lines ReadTaskLines(HFILE h, LastLine lastLine, LineReader readLine);
 
+// The settings block of the version: -1 when it fails; *endedEarly says it ended early.
+using SettingsReader = int16_t (*)(HWND hwnd, HFILE h, int16_t* endedEarly);
+// The blocks both versions begin with: the settings block, the free-form texts, the
+// dates and titles, the task lines, the free-text line lengths and the pictures. True
+// when the caller reads on; otherwise *result is the chart's result (1 when, outside a
+// merge, the file has no lines; 0 after message 45; -1 when a block failed, or the
+// settings block ended early and left the rest of the file unplaced).
+bool ReadLeadingBlocks(HWND hwnd, HFILE h, SettingsReader readSettings, LastLine lastLine,
+                       LineReader readLine, int16_t* result);
+
 } // namespace chartread

@@ -59,42 +59,9 @@ int readFileLine(HFILE h, int line, int32_t /*k*/) {
 
 // The chart read, block by block; the result of ReadChartV31A before the short-read test.
 int16_t readChart(HWND hwnd, HFILE h) {
-    bCalendarDirty = 1;
-
-    // A block that fails or ends early leaves the rest of the file unplaced.
-    int16_t early = 0;
-    if (ReadSettingsV31A(hwnd, h, &early) < 0 || early) return -1;
-
-    {
-        LockFreeTexts();
-        Relock r{UnlockFreeTexts};
-        if (ReadFreeTextsV31A(h) < 0) return -1;
-    }
-
-    if (ReadDates(h) < 0 || ReadTitles(h) < 0) return -1;
-
-    // The lines kept end at 7999; the others are read and dropped.
-    switch (ReadTaskLines(h, LastLine::AtLastKept, readFileLine)) {
-    case Lines::Read:
-        break;
-    case Lines::None:
-        return 1;
-    case Lines::NoMemory:
-        return 0;
-    case Lines::Failed:
-        return -1;
-    }
-
-    {
-        LockFreeTexts();
-        Relock r{UnlockFreeTexts};
-        if (ReadFreeTextLinesV31A(h) < 0) return -1;
-    }
-    {
-        LockPictures();
-        Relock r{UnlockPictures};
-        if (ReadPictures(h) < 0) return -1;
-    }
+    int16_t result = -1;
+    if (!ReadLeadingBlocks(hwnd, h, ReadSettingsV31A, LastLine::AtLastKept, readFileLine, &result))
+        return result;
     LockFreeTexts();
     Relock r{UnlockFreeTexts};
     return ReadFreeTextExtrasV31A(h) < 0 ? -1 : 1;

@@ -67,27 +67,8 @@ int16_t WriteFreeTextExtrasV31A(FREETEXTOBJ* texts, HFILE h) {
 
 int16_t WriteChartBodyV31A(HFILE h) {
     if (!bChartLocked || !lpSched) return -1;
-    SCHED& s = *lpSched;
-    if (WriteRawBytes(kTagV31A, kTagLength, h) != 0) return -1;
-    bWriteTemplateTag = 0;
-    if (WriteSettingsV31A(h) < 0) return -1;
-
-    {
-        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-        LockFreeTexts();
-        if (WriteFreeTextsV31A(s.lpFreeTexts, h) < 0) return -1;
-    }
-    if (!WriteDates(s, h) || !WriteTitles(s, h)) return -1;
-    if (WriteTaskLines(s, writeTaskLine, h) < 0) return -1;
-    {
-        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-        LockFreeTexts();
-        if (WriteFreeTextLinesV31A(s.lpFreeTexts, h) < 0) return -1;
-    }
-    if (!WritePictures(s, h)) return -1;
-    const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-    LockFreeTexts();
-    return WriteFreeTextExtrasV31A(s.lpFreeTexts, h) < 0 ? -1 : 0;
+    if (WriteLeadingBlocks(kTagV31A, WriteSettingsV31A, writeTaskLine, " ", h) < 0) return -1;
+    return WriteChartFreeTextExtras(kLayout, h) < 0 ? -1 : 0;
 }
 
 int16_t WriteChartV31A(HFILE h) {

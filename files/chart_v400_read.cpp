@@ -175,46 +175,11 @@ int readObjects(HFILE h, DRAWOBJKIND kind) {
 // The chart read, block by block; the result of ReadChartV400 before the short-read test.
 int16_t readChart(HWND hwnd, HFILE h) {
     SCHED& s = chart();
-    bCalendarDirty = 1;
-
-    // Block 1. A block that fails or ends early leaves the rest of the file unplaced.
-    int16_t early = 0;
-    if (ReadSettingsV400(hwnd, h, &early) < 0 || early) return -1;
-
-    // Block 2.
-    {
-        LockFreeTexts();
-        Relock r{UnlockFreeTexts};
-        if (ReadFreeTextsV400(h) < 0) return -1;
-    }
-
-    // Blocks 3 and 4.
-    if (ReadDates(h) < 0 || ReadTitles(h) < 0) return -1;
-
-    // Block 5. The lines kept end at 7999; the others are read and dropped.
-    switch (ReadTaskLines(h, LastLine::AtLineRead, readFileLine)) {
-    case Lines::Read:
-        break;
-    case Lines::None:
-        return 1;
-    case Lines::NoMemory:
-        return 0;
-    case Lines::Failed:
-        return -1;
-    }
-
-    // Block 6.
-    {
-        LockFreeTexts();
-        Relock r{UnlockFreeTexts};
-        if (ReadFreeTextLinesV400(h) < 0) return -1;
-    }
-    // Blocks 7 to 10.
-    {
-        LockPictures();
-        Relock r{UnlockPictures};
-        if (ReadPictures(h) < 0) return -1;
-    }
+    // Blocks 1 to 7.
+    int16_t result = -1;
+    if (!ReadLeadingBlocks(hwnd, h, ReadSettingsV400, LastLine::AtLineRead, readFileLine, &result))
+        return result;
+    // Blocks 8 to 10.
     {
         LockLineObjects();
         Relock r{UnlockLineObjects};

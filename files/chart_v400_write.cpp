@@ -126,33 +126,14 @@ int16_t WriteFreeTextExtrasV400(FREETEXTOBJ* texts, HFILE h) {
 int16_t WriteChartBodyV400(HFILE h) {
     if (!bChartLocked || !lpSched) return -1;
     SCHED& s = *lpSched;
-    if (WriteRawBytes(kTagV400, kTagLength, h) != 0) return -1;
-    bWriteTemplateTag = 0;
-    if (WriteSettingsV400(h) < 0) return -1;
-
-    {
-        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-        LockFreeTexts();
-        if (WriteFreeTextsV400(s.lpFreeTexts, h) < 0) return -1;
-    }
-    if (!WriteDates(s, h) || !WriteTitles(s, h)) return -1;
-    const int L = WriteTaskLines(s, writeTaskLine, h);
+    // Blocks 1 to 7.
+    const int L = WriteLeadingBlocks(kTagV400, WriteSettingsV400, writeTaskLine, "  ", h);
     if (L < 0) return -1;
-
-    {
-        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-        LockFreeTexts();
-        if (WriteFreeTextLinesV400(s.lpFreeTexts, h) < 0) return -1;
-    }
-    if (!WritePictures(s, h)) return -1;
+    // Blocks 8 to 11.
     for (DRAWOBJKIND kind : {DRAWOBJ_LINE, DRAWOBJ_BOX, DRAWOBJ_CIRCLE})
         if (!writeObjects(s, kind, h)) return -1;
-    {
-        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
-        LockFreeTexts();
-        if (WriteFreeTextExtrasV400(s.lpFreeTexts, h) < 0) return -1;
-    }
-
+    if (WriteChartFreeTextExtras(kLayout, h) < 0) return -1;
+    // Block 12.
     const bool blocksWereLocked = s.bBlocksLocked != 0;
     LockChartBlocks();
     const bool ok = s.bBlocksLocked && writeTaskLinks(s, CurrentChartExtent(s), L, h);

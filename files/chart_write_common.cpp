@@ -7,6 +7,7 @@
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "files/codec.h"
+#include "files/settings_v400.h"
 
 #include <algorithm>
 #include <cstring>
@@ -203,6 +204,35 @@ int WriteTaskLines(SCHED& s, LineWriter writeLine, HFILE h) {
         ok = writeLine(s, e, n, h);
     if (!blocksWereLocked) UnlockChartBlocks();
     return ok ? L : -1;
+}
+
+int WriteLeadingBlocks(const char* tag, SettingsWriter writeSettings, LineWriter writeLine,
+                       const char* blank, HFILE h) {
+    SCHED& s = *lpSched;
+    if (WriteRawBytes(tag, kTagLength, h) != 0) return -1;
+    bWriteTemplateTag = 0;
+    if (writeSettings(h) < 0) return -1;
+    {
+        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
+        LockFreeTexts();
+        if (WriteFreeTexts(s.lpFreeTexts, blank, h) < 0) return -1;
+    }
+    if (!WriteDates(s, h) || !WriteTitles(s, h)) return -1;
+    const int L = WriteTaskLines(s, writeLine, h);
+    if (L < 0) return -1;
+    {
+        const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
+        LockFreeTexts();
+        if (WriteFreeTextLines(s.lpFreeTexts, h) < 0) return -1;
+    }
+    return WritePictures(s, h) ? L : -1;
+}
+
+int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h) {
+    SCHED& s = *lpSched;
+    const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
+    LockFreeTexts();
+    return WriteFreeTextExtras(s.lpFreeTexts, layout, h);
 }
 
 } // namespace chartwrite

@@ -64,4 +64,15 @@ using LineWriter = bool (*)(SCHED& s, const ChartExtent& e, int n, HFILE h);
 // line records. The last line written, or -1 when a write failed.
 int WriteTaskLines(SCHED& s, LineWriter writeLine, HFILE h);
 
+// The settings block of the version. 0 or -1.
+using SettingsWriter = int16_t (*)(HFILE h);
+// The tag and the blocks both versions begin with: the settings block, the free-form
+// texts (`blank` as in WriteFreeTexts), the dates and titles, the task lines, the
+// free-text line lengths and the pictures. The last line written, or -1 at the first
+// failed write.
+int WriteLeadingBlocks(const char* tag, SettingsWriter writeSettings, LineWriter writeLine,
+                       const char* blank, HFILE h);
+// The free-text extras of the chart's own records. 0 or -1.
+int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h);
+
 } // namespace chartwrite
