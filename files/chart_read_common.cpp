@@ -181,6 +181,21 @@ int ReadPictures(HFILE h) {
     return 1;
 }
 
+void StoreFreeTextWords(FREETEXTOBJ& t, const int16_t (&words)[13]) {
+    t.nFTLeft = words[0];
+    t.nFTTop = words[1];
+    t.nFTRight = words[2];
+    t.nFTBottom = words[3];
+    t.nFTPage = words[4];
+    t.bFTBorder = words[5];
+    t.nFTBackColor = words[6];
+    t.nFTTextColor = words[7];
+    t.nFTFontSize = words[9];
+    t.bFTBold = words[10];
+    t.bFTItalic = words[11];
+    t.bFTUnderline = words[12];
+}
+
 HeapText StoreFreeTextChars(int index, const char* text, int16_t length) {
     SCHED& s = chart();
     if (!GrowFreeTextHeap(length)) return HeapText::Refused;
@@ -212,18 +227,7 @@ int16_t ReadFreeText(int index, HFILE h) {
     for (int16_t& w : words)
         w = f.i();
     FREETEXTOBJ& t = s.lpFreeTexts[index];
-    t.nFTLeft = words[0];
-    t.nFTTop = words[1];
-    t.nFTRight = words[2];
-    t.nFTBottom = words[3];
-    t.nFTPage = words[4];
-    t.bFTBorder = words[5];
-    t.nFTBackColor = words[6];
-    t.nFTTextColor = words[7];
-    t.nFTFontSize = words[9];
-    t.bFTBold = words[10];
-    t.bFTItalic = words[11];
-    t.bFTUnderline = words[12];
+    StoreFreeTextWords(t, words);
     if (!f.ok) return -1;
 
     char face[kFaceMax + 1];

@@ -72,6 +72,9 @@ int16_t ReadFreeText(int index, HFILE h);
 int16_t ReadFreeTextLines(HFILE h);
 int16_t ReadFreeTextExtras(HFILE h, ChartLayout layout);
 
+// The thirteen words of a free-form text record into the record, but for the text's
+// length (word 8), which the text's field settles.
+void StoreFreeTextWords(FREETEXTOBJ& t, const int16_t (&words)[13]);
 // How the heap took a free text's characters.
 enum class HeapText : uint8_t { Stored, Refused, NoRoom };
 // Grows the free-text heap by `length` and copies the text there for free-text record

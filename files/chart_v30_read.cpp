@@ -10,6 +10,7 @@
 #include "core/task_lines.h"
 #include "core/text_store.h"
 #include "files/as_of_date.h"
+#include "files/chart_read_common.h"
 #include "files/codec.h"
 #include "files/load_state.h"
 #include "files/old_color.h"
@@ -468,18 +469,7 @@ int16_t ReadFreeText(int index, HFILE h) {
     ReadStringField(face, kFaceMax, h);
 
     FREETEXTOBJ& t = s.lpFreeTexts[index];
-    t.nFTLeft = w[0];
-    t.nFTTop = w[1];
-    t.nFTRight = w[2];
-    t.nFTBottom = w[3];
-    t.nFTPage = w[4];
-    t.bFTBorder = w[5];
-    t.nFTBackColor = w[6];
-    t.nFTTextColor = w[7];
-    t.nFTFontSize = w[9];
-    t.bFTBold = w[10];
-    t.bFTItalic = w[11];
-    t.bFTUnderline = w[12];
+    chartread::StoreFreeTextWords(t, w);
     std::memcpy(t.szFTFont, face, sizeof t.szFTFont);
     t.nFTTextLen = 0;
     if (w[8] <= 0) return 1;
@@ -489,20 +479,7 @@ int16_t ReadFreeText(int index, HFILE h) {
     const int16_t length = std::min<int16_t>(w[8], kFreeTextMax);
     char text[kFreeTextMax + 1];
     readCountedText(h, text, kFreeTextMax);
-    if (!GrowFreeTextHeap(length)) return 1;
-    LockFreeTexts();
-    FREETEXTOBJ& grown = s.lpFreeTexts[index];
-    const bool heapWasLocked = s.bFreeTextHeapLocked != 0;
-    LockFreeTextHeap();
-    const int32_t off = s.nFreeTextChars;
-    if (s.lpFreeTextHeap && off >= 0 && off + length + 1 <= s.dwBytesFreeTextHeap) {
-        std::memcpy(s.lpFreeTextHeap + off, text, static_cast<size_t>(length));
-        s.lpFreeTextHeap[off + length] = '\0';
-        grown.nFTTextOff = static_cast<int16_t>(off);
-        grown.nFTTextLen = length;
-        s.nFreeTextChars = static_cast<int16_t>(off + length);
-    }
-    if (!heapWasLocked) UnlockFreeTextHeap();
+    chartread::StoreFreeTextChars(index, text, length);
     return 1;
 }
 
