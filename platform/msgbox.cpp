@@ -14,14 +14,21 @@ MsgBoxState& state() {
 
 } // namespace
 
-int DefaultMessageBoxAnswer(UINT flags) {
+std::vector<int> MessageBoxButtons(UINT flags) {
     switch (flags & MB_TYPEMASK) {
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-        return IDYES;
-    default:
-        return IDOK;
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
     }
+}
+
+int DefaultMessageBoxAnswer(UINT flags) {
+    const std::vector<int> buttons = MessageBoxButtons(flags);
+    const size_t k = (flags & MB_DEFMASK) >> 8;
+    return k < buttons.size() ? buttons[k] : buttons.front();
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {

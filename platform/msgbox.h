@@ -10,8 +10,10 @@
 
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x0002;
 constexpr UINT MB_YESNOCANCEL = 0x0003;
 constexpr UINT MB_YESNO = 0x0004;
+constexpr UINT MB_RETRYCANCEL = 0x0005;
 constexpr UINT MB_TYPEMASK = 0x000F;
 constexpr UINT MB_ICONSTOP = 0x0010;
 constexpr UINT MB_ICONHAND = MB_ICONSTOP;
@@ -19,6 +21,10 @@ constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONINFORMATION = 0x0040;
 constexpr UINT MB_ICONMASK = 0x00F0;
+constexpr UINT MB_DEFBUTTON1 = 0x0000;
+constexpr UINT MB_DEFBUTTON2 = 0x0100;
+constexpr UINT MB_DEFBUTTON3 = 0x0200;
+constexpr UINT MB_DEFMASK = 0x0F00;
 constexpr UINT MB_APPLMODAL = 0x0000;
 constexpr UINT MB_SYSTEMMODAL = 0x1000;
 constexpr UINT MB_TASKMODAL = 0x2000;
@@ -51,5 +57,8 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 const std::vector<MessageBoxRecord>& MessageBoxLog();
 void ClearMessageBoxLog();
 
-// The button a box is answered with when nobody chooses.
+// The buttons of a box in the order shown (IDOK, IDCANCEL, ...), from its MB_ type.
+std::vector<int> MessageBoxButtons(UINT flags);
+// The button a box is answered with when nobody chooses: the one MB_DEFBUTTON1-3 names
+// (the first when the box has fewer buttons).
 int DefaultMessageBoxAnswer(UINT flags);

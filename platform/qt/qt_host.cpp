@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_msgbox.h"
 #include "platform/qt/qt_text.h"
 #include "platform/shell.h"
@@ -701,6 +702,16 @@ void syncTop(HWND h, std::set<uint32_t>& alive) {
     if (GetActiveWindow() == h && visible && !top->isActiveWindow()) top->activateWindow();
 }
 
+// The Qt window of a window's top-level window, null when it has none.
+QWidget* ownerTopWidget(HWND owner) {
+    if (!IsWindow(owner)) return nullptr;
+    HWND top = owner;
+    while ((styleOf(top) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+    Sync();
+    auto it = host().views.find(top.id);
+    return it == host().views.end() ? nullptr : it->second.top;
+}
+
 bool waitInQt() {
     Sync();
     LONG t = TimeToNextTimer();
@@ -723,7 +734,9 @@ void Install() {
         auto it = host().views.find(h.id);
         if (it != host().views.end()) it->second.menuDirty = true;
     });
-    InstallQtMessageBoxHandler();
+    // Boxes and file dialogs are owned by the Qt window of their owner's top-level window.
+    InstallQtMessageBoxHandler(ownerTopWidget);
+    InstallQtFileDialogHandler(ownerTopWidget);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect r = s->availableGeometry();
         if (!qEnvironmentVariableIsSet("KORBO_TEST_SANDBOX")) SetScreenSize(r.width(), r.height());
@@ -741,6 +754,8 @@ void Uninstall() {
     if (!H.installed) return;
     SetMessageWaitHandler(nullptr);
     SetMenuBarHook(nullptr);
+    SetMessageBoxHandler(nullptr);
+    SetFileDialogHandler(nullptr);
     delete H.modalPump;
     H.modalPump = nullptr;
     for (auto& [id, v] : H.views)

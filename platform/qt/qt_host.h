@@ -3,7 +3,9 @@
 // windows show their retained image and their non-client parts; the built-in controls
 // are Qt views bound to their models. Input goes through the core's own routing, never
 // through Qt's implicit grab. GetMessage waits in Qt's event loop; while a Qt modal
-// (a QMessageBox) is up the core's messages, paints and timers keep running.
+// (a QMessageBox, a QFileDialog) is up the core's messages, paints and timers keep
+// running. Message boxes and the Open and Save As dialogs are Qt's, owned by the Qt
+// window of their owner's top-level window.
 #pragma once
 
 #include "platform/win.h"
@@ -14,7 +16,8 @@ class QMenuBar;
 namespace qthost {
 
 // Starts the host (a QApplication must exist): the wait of GetMessage, the message
-// boxes, the screen size, the menu bars.
+// boxes, the file dialogs, the screen size, the menu bars. Uninstall leaves the boxes
+// and file dialogs with nobody to answer them.
 void Install();
 void Uninstall();
 bool Installed();

@@ -1,35 +1,68 @@
 #include "platform/qt/qt_msgbox.h"
 
+#include "platform/qt/qt_text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
 
-QString fromAnsi(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QMessageBox::StandardButton standardOf(int id) {
+    switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+// Swallows Escape on a box without a Cancel button: QMessageBox would otherwise close
+// it with its only button or its No button.
+class NoEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape) {
+                e->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
-std::unique_ptr<QMessageBox> BuildQtMessageBox(const MessageBoxRecord& box) {
-    auto mb = std::make_unique<QMessageBox>();
-    mb->setWindowTitle(fromAnsi(box.caption));
-    mb->setText(fromAnsi(box.text));
-    switch (box.flags & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        mb->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        mb->setDefaultButton(QMessageBox::Ok);
-        break;
-    case MB_YESNO:
-        mb->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        mb->setDefaultButton(QMessageBox::Yes);
-        break;
-    case MB_YESNOCANCEL:
-        mb->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        mb->setDefaultButton(QMessageBox::Yes);
-        break;
-    default:
-        mb->setStandardButtons(QMessageBox::Ok);
-        break;
+std::unique_ptr<QMessageBox> BuildQtMessageBox(const MessageBoxRecord& box, QWidget* parent) {
+    auto mb = std::make_unique<QMessageBox>(parent);
+    mb->setWindowTitle(FromAnsi(box.caption));
+    mb->setText(FromAnsi(box.text));
+    // Without an owner, or for a system- or task-modal box, every window waits.
+    const bool wholeApp = !parent || (box.flags & (MB_SYSTEMMODAL | MB_TASKMODAL));
+    mb->setWindowModality(wholeApp ? Qt::ApplicationModal : Qt::WindowModal);
+    const std::vector<int> ids = MessageBoxButtons(box.flags);
+    QMessageBox::StandardButtons buttons;
+    for (int id : ids) buttons |= standardOf(id);
+    mb->setStandardButtons(buttons);
+    mb->setDefaultButton(standardOf(DefaultMessageBoxAnswer(box.flags)));
+    bool hasCancel = false;
+    for (int id : ids) hasCancel = hasCancel || id == IDCANCEL;
+    if (hasCancel) {
+        mb->setEscapeButton(QMessageBox::Cancel);
+    } else {
+        auto* filter = new NoEscape(mb.get());
+        mb->installEventFilter(filter);
+        for (QAbstractButton* b : mb->buttons()) b->installEventFilter(filter);
     }
     switch (box.flags & MB_ICONMASK) {
     case MB_ICONSTOP: mb->setIcon(QMessageBox::Critical); break;
@@ -47,18 +80,23 @@ int QtMessageBoxAnswer(const QMessageBox& shown, int result) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
     case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
     default:
-        // Closed with Escape or the window's close button: Cancel where there is one.
+        // Closed by the window's close box: Cancel where there is one, else the only
+        // button of an OK box, else No.
         return shown.standardButtons().testFlag(QMessageBox::Cancel) ? IDCANCEL
                : shown.standardButtons().testFlag(QMessageBox::No)   ? IDNO
                                                                      : IDOK;
     }
 }
 
-void InstallQtMessageBoxHandler() {
-    SetMessageBoxHandler([](const MessageBoxRecord& box) {
+void InstallQtMessageBoxHandler(QtBoxOwnerFinder ownerWidget) {
+    SetMessageBoxHandler([ownerWidget](const MessageBoxRecord& box) {
         if (!QApplication::instance()) return DefaultMessageBoxAnswer(box.flags);
-        auto mb = BuildQtMessageBox(box);
+        QWidget* parent = ownerWidget && box.owner ? ownerWidget(box.owner) : nullptr;
+        auto mb = BuildQtMessageBox(box, parent);
         int result = mb->exec();
         return QtMessageBoxAnswer(*mb, result);
     });

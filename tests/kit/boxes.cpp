@@ -26,6 +26,9 @@ int respond(const MessageBoxRecord& rec) {
     if (want.icon) {
         EXPECT_EQ(*want.icon, rec.flags & MB_ICONMASK) << "message box icon";
     }
+    if (want.buttons) {
+        EXPECT_EQ(*want.buttons, rec.flags & (MB_TYPEMASK | MB_DEFMASK)) << "message box buttons";
+    }
     if (want.owner) {
         EXPECT_EQ(want.owner->id, rec.owner.id) << "message box owner";
     }

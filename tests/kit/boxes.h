@@ -16,6 +16,7 @@ struct ExpectedBox {
     std::optional<UINT> icon;           // MB_ICON* bits (0 = no icon), when given
     std::optional<HWND> owner;          // owner, when given
     int answer = IDOK;
+    std::optional<UINT> buttons = std::nullopt; // MB_ button type and MB_DEFBUTTON bits, when given
 };
 
 // Adds a box to the script of the running test; boxes are matched in order.

@@ -19,6 +19,33 @@ TEST(MessageBoxes, WithoutHandlerTheDefaultButtonAnswers) {
     SetMessageBoxHandler(nullptr);
     EXPECT_EQ(IDOK, MessageBox(HWND(1), "t", "c", MB_OKCANCEL));
     EXPECT_EQ(IDYES, MessageBox(HWND(1), "t", "c", MB_YESNO));
+    EXPECT_EQ(IDNO, MessageBox(HWND(1), "t", "c", MB_YESNO | MB_DEFBUTTON2));
+}
+
+TEST(MessageBoxes, DefaultButtonFollowsMbDefButton) {
+    struct Case {
+        UINT flags;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_DEFBUTTON2, IDOK}, // past the last button: the first
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNOCANCEL, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON3, IDYES},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+        {MB_RETRYCANCEL, IDRETRY},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.answer, DefaultMessageBoxAnswer(c.flags)) << std::hex << c.flags;
+}
+
+TEST(MessageBoxes, ScriptMatchesButtonFlags) {
+    kit::ExpectedBox want;
+    want.buttons = MB_YESNO | MB_DEFBUTTON2;
+    want.answer = IDNO;
+    kit::ExpectBox(want);
+    EXPECT_EQ(IDNO, MessageBox(HWND(1), "t", "c", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION));
 }
 
 TEST(StringTable, LoadStringCutsToTheBuffer) {

@@ -17,6 +17,10 @@
 
 namespace qtkit {
 
+// The QApplication of the test binary (tests/platform/qt/qt_app.cpp): it exists from
+// before the first test to after the last.
+QApplication& App();
+
 // The tests' own mouse: events made with Qt's default device create a device that the
 // application object deletes at exit, after Qt's globals are gone. This one is never freed.
 inline const QPointingDevice* Mouse() {

@@ -39,15 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korbo-tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* made = new QApplication(argc, argv);
-    return *made;
-}
-
 std::vector<std::pair<HWND, UINT>> commands;
 
 LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -58,7 +49,7 @@ LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class QtHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        qtkit::App();
         qthost::Install();
         commands.clear();
     }
