@@ -97,6 +97,21 @@ std::optional<FontDialogAnswer> answerFont(const CHOOSEFONT&) {
     return a;
 }
 
+std::deque<std::optional<PrintDialogAnswer>>& printScript() {
+    static std::deque<std::optional<PrintDialogAnswer>> q;
+    return q;
+}
+
+std::optional<PrintDialogAnswer> answerPrint(const PRINTDLG& pd) {
+    if (printScript().empty()) {
+        ADD_FAILURE() << "unexpected " << ((pd.Flags & PD_PRINTSETUP) ? "Print Setup" : "Print") << " dialog";
+        return std::nullopt;
+    }
+    auto a = printScript().front();
+    printScript().pop_front();
+    return a;
+}
+
 class UiListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         ResetUi();
@@ -107,11 +122,17 @@ class UiListener : public ::testing::EmptyTestEventListener {
         fontScript().clear();
         SetFontDialogHandler(answerFont);
         ClearFontDialogLog();
+        printScript().clear();
+        SetPrintDialogHandler(answerPrint);
+        ClearPrintDialogLog();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         VerifyNoPendingDialogs();
         if (!fontScript().empty()) ADD_FAILURE() << fontScript().size() << " Font dialog answer(s) never used";
         fontScript().clear();
+        if (!printScript().empty()) ADD_FAILURE() << printScript().size() << " Print dialog answer(s) never used";
+        printScript().clear();
+        SetPrintDialogHandler(nullptr);
         modalStack().clear();
         ResetUi();
         ClearTestClock();
@@ -456,6 +477,8 @@ void ExpectDialog(const std::string& name, DialogScript script) {
 size_t PendingDialogs() { return dialogScript().size(); }
 
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer) { fontScript().push_back(std::move(answer)); }
+
+void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer) { printScript().push_back(std::move(answer)); }
 
 void VerifyNoPendingDialogs() {
     if (!dialogScript().empty())

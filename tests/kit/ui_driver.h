@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cdlg_font.h"
+#include "platform/cdlg_print.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
@@ -115,6 +116,11 @@ const std::vector<std::string>& ShownDialogs();
 // nobody expected fails the test and is cancelled; a pending answer fails the test at
 // its end.
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer);
+
+// ---- the Print and Printer Setup dialogs ------------------------------------------------
+// The next PrintDlg call that shows a dialog is answered so, or cancelled when the
+// answer is empty; the same guards as for the Font dialog.
+void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer);
 
 // ---- observing ---------------------------------------------------------------------------
 std::string TextOf(HWND hwnd);

@@ -1,7 +1,10 @@
-// The Font dialog record: checks of the record, scripted answers filling it, cancel and
-// failure with their extended errors.
+// The Font and Print dialog records: checks of the record, scripted answers filling it,
+// cancel and failure with their extended errors.
 #include "platform/cdlg.h"
 #include "platform/cdlg_font.h"
+#include "platform/cdlg_print.h"
+#include "platform/gdi.h"
+#include "platform/mem.h"
 #include "tests/kit/ui_driver.h"
 
 #include <gtest/gtest-spi.h>
@@ -49,6 +52,52 @@ TEST(FontDialogRecord, ScriptedAnswerFillsTheRecord) {
     cf.Flags = 0;
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(0u, CommDlgExtendedError());
+}
+
+TEST(PrintDialogRecord, ScriptedAnswersAndFailures) {
+    PRINTDLG pd;
+    pd.Flags = PD_RETURNDC | PD_NOSELECTION;
+    pd.nMinPage = 1;
+    pd.nMaxPage = 9;
+    PrintDialogAnswer a;
+    a.flags = PD_PAGENUMS | PD_COLLATE;
+    a.fromPage = 2;
+    a.toPage = 4;
+    a.copies = 3;
+    a.dc = HDC(4321u);
+    kit::ExpectPrintDialog(a);
+    ASSERT_TRUE(PrintDlg(&pd));
+    EXPECT_EQ(PD_RETURNDC | PD_NOSELECTION | PD_PAGENUMS | PD_COLLATE, pd.Flags);
+    EXPECT_EQ(2, pd.nFromPage);
+    EXPECT_EQ(4, pd.nToPage);
+    EXPECT_EQ(3, pd.nCopies);
+    EXPECT_EQ(HDC(4321u), pd.hDC);
+    EXPECT_TRUE(pd.hDevMode);
+    EXPECT_TRUE(pd.hDevNames);
+    // Cancel: FALSE and no error; a failure with its error.
+    kit::ExpectPrintDialog(std::nullopt);
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    PrintDialogAnswer fails;
+    fails.error = PDERR_NODEFAULTPRN;
+    kit::ExpectPrintDialog(fails);
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(PDERR_NODEFAULTPRN, CommDlgExtendedError());
+    // A dialog nobody expected fails the test and is cancelled.
+    static PRINTDLG setup;
+    setup.Flags = PD_PRINTSETUP;
+    EXPECT_NONFATAL_FAILURE(PrintDlg(&setup), "unexpected Print Setup dialog");
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    EXPECT_EQ(4u, PrintDialogLog().size());
+    EXPECT_EQ(DWORD(PD_PRINTSETUP), PrintDialogLog().back().Flags);
+    pd.Flags = PD_ENABLEPRINTHOOK;
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(CDERR_NOHOOK, CommDlgExtendedError());
+    for (PRINTDLG* p : {&pd, &setup}) {
+        if (p->hDevMode) GlobalFree(p->hDevMode);
+        if (p->hDevNames) GlobalFree(p->hDevNames);
+        p->hDevMode = p->hDevNames = HGLOBAL{};
+    }
 }
 
 } // namespace
