@@ -1,6 +1,7 @@
 // The non-client parts in the layer's own flat look (frame, caption with its boxes, menu
 // bar band, scroll bars), and the grab of a whole window with its descendants.
 #include "platform/gdi.h"
+#include "platform/gdi_dc.h"
 #include "platform/win.h"
 #include "platform/win_internal.h"
 
@@ -105,6 +106,48 @@ void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip, bool desce
 
 namespace winimpl {
 
+// The title in the caption between its boxes, in the system font, centred; cut at the
+// boxes when it is too long. Drawn through a memory DC, the one text path of the layer.
+static void drawCaptionTitle(const Painter& p, const Window& w, const Frame& f, bool active) {
+    if (w.title.empty()) return;
+    RECT band = f.caption;
+    band.bottom -= 1; // the line under the caption
+    if (!IsRectEmpty(&f.sysBox)) band.left = f.sysBox.right;
+    for (const RECT* b : {&f.minBox, &f.maxBox, &f.closeBox})
+        if (!IsRectEmpty(b) && b->left < band.right) band.right = b->left;
+    band.left += 2;
+    band.right -= 2;
+    const int width = band.right - band.left, height = band.bottom - band.top;
+    if (width <= 0 || height <= 0) return;
+    HDC mem = CreateCompatibleDC(HDC{});
+    HBITMAP bmp = CreateCompatibleBitmap(mem, width, height);
+    if (!mem || !bmp) {
+        if (bmp) DeleteObject(bmp);
+        if (mem) DeleteDC(mem);
+        return;
+    }
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    HGDIOBJ oldFont = SelectObject(mem, GetStockObject(SYSTEM_FONT));
+    const COLORREF face = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    RECT r{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(face);
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(mem, w.title.c_str(), static_cast<int>(w.title.size()), &r,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    if (GdiObject* o = FindGdiObjectOf(bmp, GdiObject::Kind::Bitmap); o && o->bitmap) {
+        RECT at{band.left + p.ox, band.top + p.oy, band.right + p.ox, band.bottom + p.oy};
+        RECT c;
+        if (IntersectRect(&c, &at, &p.clip)) p.out.blit(*o->bitmap, at.left, at.top, &c);
+    }
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
 void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& clip) {
     Painter p{out, ox, oy, clip};
     Frame f = ComputeFrame(w);
@@ -126,6 +169,7 @@ void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& cl
         // The line under the caption.
         p.fill(RECT{f.caption.left, f.caption.bottom - 1, f.caption.right, f.caption.bottom},
                sys(COLOR_WINDOWFRAME));
+        drawCaptionTitle(p, w, f, active);
         uint32_t ink = sys(COLOR_BTNTEXT);
         if (!IsRectEmpty(&f.sysBox)) {
             p.box(f.sysBox);

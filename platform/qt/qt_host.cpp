@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -141,6 +142,19 @@ POINT corePoint(HWND h, bool topClient, QPoint local) {
     return p;
 }
 
+// What a top-level window shows beyond its client area inside the Qt window: its own
+// scroll bars (the Qt window stands for the border, caption and menu bar).
+QSize scrollExtra(HWND h) {
+    RECT wr, rc;
+    GetWindowRect(h, &wr);
+    GetClientRect(h, &rc);
+    POINT cl{0, 0};
+    ClientToScreen(h, &cl);
+    const int border = cl.x - wr.left; // the frame is as thick on every side but the top
+    const int w = (wr.right - border) - cl.x - rc.right, hgt = (wr.bottom - border) - cl.y - rc.bottom;
+    return QSize(std::max(w, 0), std::max(hgt, 0));
+}
+
 // A custom window: its image (with the non-client parts for a child), mouse and keys
 // into the core.
 class CoreArea : public QWidget {
@@ -156,7 +170,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!IsWindow(hwnd_)) return;
-        if (topClient_) {
+        if (topClient_ && !scrollExtra(hwnd_).isNull()) {
+            // The client with the window's scroll bars: the part of the whole window
+            // inside its frame.
+            GrabWindowFrame(hwnd_, &frame_);
+            RECT wr;
+            GetWindowRect(hwnd_, &wr);
+            POINT cl{0, 0};
+            ClientToScreen(hwnd_, &cl);
+            if (!frame_.empty())
+                p.drawImage(wr.left - cl.x, wr.top - cl.y,
+                            QImage(reinterpret_cast<const uchar*>(frame_.data()), frame_.width(), frame_.height(),
+                                   frame_.bytesPerLine(), QImage::Format_RGB32));
+        } else if (topClient_) {
             const Surface* s = GetWindowSurface(hwnd_);
             if (s && !s->empty())
                 p.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(s->data()), s->width(), s->height(),
@@ -256,7 +282,7 @@ protected:
         if (host().syncing || !IsWindow(hwnd_)) return;
         RECT rc;
         GetClientRect(hwnd_, &rc);
-        QSize want = area->size();
+        QSize want = area->size() - scrollExtra(hwnd_);
         if (want.width() == rc.right && want.height() == rc.bottom) return;
         RECT wr;
         GetWindowRect(hwnd_, &wr);
@@ -689,9 +715,10 @@ void syncTop(HWND h, std::set<uint32_t>& alive) {
     POINT o{0, 0};
     ClientToScreen(h, &o);
     int barHeight = v.bar->isVisible() ? v.bar->sizeHint().height() : 0;
-    top->area->setFixedSize(rc.right, rc.bottom);
+    const QSize extra = scrollExtra(h);
+    top->area->setFixedSize(rc.right + extra.width(), rc.bottom + extra.height());
     top->move(o.x, o.y - barHeight);
-    top->resize(rc.right, rc.bottom + barHeight);
+    top->resize(rc.right + extra.width(), rc.bottom + extra.height() + barHeight);
     bool visible = GetWindowLong(h, GWL_STYLE) & WS_VISIBLE;
     if (visible && IsIconic(h)) top->showMinimized();
     else if (visible && !top->isVisible()) top->show();
