@@ -47,10 +47,10 @@ LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT childProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(h, m, w, l); }
 
+// Registers the classes that are not there (a test's reset of the layer removes them).
 void registerClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    WNDCLASS known;
+    if (GetClassInfo(HINSTANCE{}, "DemoFrame", &known)) return;
     WNDCLASS wc;
     wc.lpfnWndProc = frameProc;
     wc.lpszClassName = "DemoFrame";

@@ -225,4 +225,21 @@ TEST_F(WinPaint, GrabShowsFrameClientAndChildren) {
     EXPECT_TRUE(DeleteObject(blue));
 }
 
+TEST_F(WinPaint, CaptionShowsTheTitleBetweenItsBoxes) {
+    HWND top = make("White", 200, 150, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetActiveWindow(top);
+    auto inkInCaption = [&] {
+        Surface grab;
+        EXPECT_TRUE(GrabWindow(top, &grab));
+        int ink = 0;
+        for (int y = 2; y < 19; ++y)
+            for (int x = 22; x < 178; ++x) ink += grab.pixel(x, y) == PixelFromColor(GetSysColor(COLOR_CAPTIONTEXT));
+        return ink;
+    };
+    EXPECT_EQ(0, inkInCaption());
+    SetWindowText(top, "Plan");
+    EXPECT_GT(inkInCaption(), 20);
+    DestroyWindow(top);
+}
+
 } // namespace
