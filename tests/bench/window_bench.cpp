@@ -9,6 +9,9 @@
 #include "platform/res.h"
 #include "platform/win.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,6 +119,19 @@ void WindowFillSameArea(benchmark::State& state) {
     }
 }
 BENCHMARK(WindowFillSameArea)->Unit(benchmark::kMillisecond);
+
+// The measure the grab is held to: one QPainter fill of the same area.
+void WindowQPainterFillSameArea(benchmark::State& state) {
+    QImage img(1280, 1024, QImage::Format_RGB32);
+    int shade = 0;
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.fillRect(0, 0, 1280, 1024, QColor(16, 32, shade++ & 0xFF));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(WindowQPainterFillSameArea)->Unit(benchmark::kMillisecond);
 
 void WindowDialog40Controls(benchmark::State& state) {
     ResetWindowLayer();
