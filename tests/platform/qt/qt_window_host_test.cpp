@@ -40,9 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::pair<HWND, UINT>> commands;
+std::vector<std::pair<WPARAM, LPARAM>> menuSelects;
 
 LRESULT frameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_COMMAND) commands.emplace_back(h, static_cast<UINT>(w));
+    if (m == WM_MENUSELECT) menuSelects.emplace_back(w, l);
     return DefWindowProc(h, m, w, l);
 }
 
@@ -52,6 +54,7 @@ protected:
         qtkit::App();
         qthost::Install();
         commands.clear();
+        menuSelects.clear();
     }
     void TearDown() override {
         kit::ResetUi();
@@ -122,6 +125,19 @@ TEST_F(QtHost, FrameMenuBecomesAQMenuBar) {
     qthost::PumpCore();
     EXPECT_FALSE(actionWithId(menuTitled(qthost::MenuBarOf(frame), " &View"), 559)->isChecked());
     EXPECT_EQ("Korbo", qthost::TopLevelWidgetOf(frame)->windowTitle());
+    // Hovering an item tells the frame (item, flags and menu); closing a popup sends
+    // 0xFFFF. Opening a popup builds its items anew, so they are looked up after it.
+    QMenu* windowMenu = menuTitled(qthost::MenuBarOf(frame), "&Window");
+    ASSERT_TRUE(windowMenu);
+    windowMenu->popup(QPoint(0, 0));
+    menuSelects.clear();
+    actionWithId(windowMenu, 531)->hover();
+    ASSERT_EQ(1u, menuSelects.size());
+    EXPECT_EQ(531u, menuSelects[0].first);
+    EXPECT_EQ(GetSubMenu(menu, 5).id, HIHALF(menuSelects[0].second));
+    windowMenu->hide();
+    ASSERT_EQ(2u, menuSelects.size());
+    EXPECT_EQ(0xFFFFu, LOHALF(menuSelects[1].second));
 }
 
 TEST_F(QtHost, CustomWindowsShowTheirImageAndTakeTheMouse) {
