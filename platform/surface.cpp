@@ -21,10 +21,12 @@ void Surface::fill(const RECT& r, uint32_t value) {
     int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
     int rr = std::min<int>(r.right, width_), b = std::min<int>(r.bottom, height_);
     if (l >= rr || t >= b) return;
-    for (int y = t; y < b; ++y) {
-        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-        std::fill(row + l, row + rr, value);
-    }
+    // The first row pixel by pixel, the others copied from it (the library's copy is
+    // much faster than a loop over pixels).
+    uint32_t* first = pixels_.data() + static_cast<size_t>(t) * width_ + l;
+    std::fill(first, first + (rr - l), value);
+    for (int y = t + 1; y < b; ++y)
+        std::memcpy(pixels_.data() + static_cast<size_t>(y) * width_ + l, first, static_cast<size_t>(rr - l) * 4);
 }
 
 void Surface::resize(int width, int height, uint32_t fill) {

@@ -63,6 +63,10 @@ struct Window {
     std::map<int, LONG_PTR> extra;
     std::vector<std::pair<std::string, LONG_PTR>> props;
     Surface surface;
+    // The caption's title as last drawn, and what it was drawn for (title, size, look):
+    // grabs redraw captions often, their texts seldom change.
+    mutable Surface captionTitle;
+    mutable std::string captionTitleKey;
     Region update;
     bool erasePending = false;
     bool redraw = true;

@@ -6,6 +6,7 @@
 #include "platform/win_internal.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace winimpl;
 
@@ -83,31 +84,114 @@ void drawBar(const Painter& p, const Window& w, const Frame& f, int bar) {
     if (!IsRectEmpty(&t)) p.box(t);
 }
 
-void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip, bool descendants = true) {
+using Rects = std::vector<RECT>;
+
+// The parts of `rects` inside `r`.
+Rects within(const Rects& rects, const RECT& r) {
+    Rects out;
+    for (const RECT& a : rects) {
+        RECT c;
+        if (IntersectRect(&c, &a, &r)) out.push_back(c);
+    }
+    return out;
+}
+
+// Removes `cut` from `rects`: each rectangle it meets leaves up to four pieces.
+void cutOut(Rects& rects, const RECT& cut) {
+    Rects out;
+    for (const RECT& a : rects) {
+        RECT c;
+        if (!IntersectRect(&c, &a, &cut)) {
+            out.push_back(a);
+            continue;
+        }
+        if (a.top < c.top) out.push_back(RECT{a.left, a.top, a.right, c.top});
+        if (c.bottom < a.bottom) out.push_back(RECT{a.left, c.bottom, a.right, a.bottom});
+        if (a.left < c.left) out.push_back(RECT{a.left, c.top, c.left, c.bottom});
+        if (c.right < a.right) out.push_back(RECT{c.right, c.top, a.right, c.bottom});
+    }
+    rects.swap(out);
+}
+
+// Draws a window (and its visible descendants) into `out` with its top-left at (ox, oy),
+// only inside `visible`. Children are opaque over their whole rectangle, so they are
+// drawn front to back and each takes its rectangle from what lies behind: every pixel
+// of the grab is written once.
+void drawVisible(HWND h, Surface& out, int ox, int oy, Rects visible, bool descendants) {
     Window* w = W(h);
     if (!w) return;
+    const RECT whole{ox, oy, ox + (w->rect.right - w->rect.left), oy + (w->rect.bottom - w->rect.top)};
+    visible = within(visible, whole);
+    if (visible.empty()) return;
     Frame f = ComputeFrame(*w);
-    DrawNonClient(*w, out, ox, oy, clip);
     RECT client = f.client;
     OffsetRect(&client, ox, oy);
-    RECT cc;
-    if (!IntersectRect(&cc, &client, &clip)) return;
-    out.blit(w->surface, client.left, client.top, &cc);
-    if (!descendants) return;
-    std::vector<HWND> kids = w->children;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        Window* c = W(*it);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
-        drawInto(*it, out, client.left + c->rect.left, client.top + c->rect.top, cc);
+    Rects inside = within(visible, client);
+    if (descendants) {
+        const std::vector<HWND> kids = w->children; // front (top) first
+        for (HWND k : kids) {
+            if (inside.empty()) break;
+            Window* c = W(k);
+            if (!c || !(c->style & WS_VISIBLE)) continue;
+            const RECT cr{client.left + c->rect.left, client.top + c->rect.top, client.left + c->rect.right,
+                          client.top + c->rect.bottom};
+            Rects part = within(inside, cr);
+            if (part.empty()) continue;
+            drawVisible(k, out, cr.left, cr.top, std::move(part), true);
+            cutOut(inside, cr);
+        }
     }
+    for (const RECT& r : inside) out.blit(w->surface, client.left, client.top, &r);
+    Rects frame = visible;
+    cutOut(frame, client);
+    for (const RECT& r : frame) {
+        out.fill(r, 0xFF000000u); // what the frame leaves undrawn
+        DrawNonClient(*w, out, ox, oy, r);
+    }
+}
+
+void drawInto(HWND h, Surface& out, int ox, int oy, const RECT& clip, bool descendants = true) {
+    drawVisible(h, out, ox, oy, Rects{clip}, descendants);
 }
 
 } // namespace
 
 namespace winimpl {
 
-// The title in the caption between its boxes, in the system font, centred; cut at the
-// boxes when it is too long. Drawn through a memory DC, the one text path of the layer.
+// Draws a title, centred in the system font on the caption colour, into an image of
+// the size; through a memory DC, the one text path of the layer.
+static bool renderTitle(const Window& w, int width, int height, bool active, Surface* out) {
+    HDC mem = CreateCompatibleDC(HDC{});
+    HBITMAP bmp = CreateCompatibleBitmap(mem, width, height);
+    if (!mem || !bmp) {
+        if (bmp) DeleteObject(bmp);
+        if (mem) DeleteDC(mem);
+        return false;
+    }
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    HGDIOBJ oldFont = SelectObject(mem, GetStockObject(SYSTEM_FONT));
+    RECT r{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(mem, w.title.c_str(), static_cast<int>(w.title.size()), &r,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    bool ok = false;
+    if (GdiObject* o = FindGdiObjectOf(bmp, GdiObject::Kind::Bitmap); o && o->bitmap) {
+        *out = *o->bitmap;
+        ok = true;
+    }
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    return ok;
+}
+
+// The title in the caption between its boxes, centred; cut at the boxes when it is too
+// long. The image of the last title drawn is kept with the window.
 static void drawCaptionTitle(const Painter& p, const Window& w, const Frame& f, bool active) {
     if (w.title.empty()) return;
     RECT band = f.caption;
@@ -119,33 +203,18 @@ static void drawCaptionTitle(const Painter& p, const Window& w, const Frame& f, 
     band.right -= 2;
     const int width = band.right - band.left, height = band.bottom - band.top;
     if (width <= 0 || height <= 0) return;
-    HDC mem = CreateCompatibleDC(HDC{});
-    HBITMAP bmp = CreateCompatibleBitmap(mem, width, height);
-    if (!mem || !bmp) {
-        if (bmp) DeleteObject(bmp);
-        if (mem) DeleteDC(mem);
-        return;
+    RECT onOut{band.left + p.ox, band.top + p.oy, band.right + p.ox, band.bottom + p.oy}, seen;
+    if (!IntersectRect(&seen, &onOut, &p.clip)) return;
+    std::string key = w.title;
+    key += '\1';
+    key += std::to_string(width) + 'x' + std::to_string(height) + (active ? 'a' : 'i');
+    for (int c : {COLOR_ACTIVECAPTION, COLOR_INACTIVECAPTION, COLOR_CAPTIONTEXT, COLOR_INACTIVECAPTIONTEXT})
+        key += ',' + std::to_string(GetSysColor(c));
+    if (w.captionTitleKey != key || w.captionTitle.width() != width || w.captionTitle.height() != height) {
+        if (!renderTitle(w, width, height, active, &w.captionTitle)) return;
+        w.captionTitleKey = std::move(key);
     }
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    HGDIOBJ oldFont = SelectObject(mem, GetStockObject(SYSTEM_FONT));
-    const COLORREF face = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    RECT r{0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(face);
-    FillRect(mem, &r, brush);
-    DeleteObject(brush);
-    SetBkMode(mem, TRANSPARENT);
-    SetTextColor(mem, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawText(mem, w.title.c_str(), static_cast<int>(w.title.size()), &r,
-             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    if (GdiObject* o = FindGdiObjectOf(bmp, GdiObject::Kind::Bitmap); o && o->bitmap) {
-        RECT at{band.left + p.ox, band.top + p.oy, band.right + p.ox, band.bottom + p.oy};
-        RECT c;
-        if (IntersectRect(&c, &at, &p.clip)) p.out.blit(*o->bitmap, at.left, at.top, &c);
-    }
-    SelectObject(mem, oldFont);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    p.out.blit(w.captionTitle, onOut.left, onOut.top, &seen);
 }
 
 void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& clip) {
@@ -213,11 +282,17 @@ void DrawNonClient(const Window& w, Surface& out, int ox, int oy, const RECT& cl
 
 } // namespace winimpl
 
+// Gives `out` the size, keeping its memory when it has that size already (grabs are
+// repeated). The grab writes every pixel.
+static void blank(Surface& out, int width, int height) {
+    if (out.width() != width || out.height() != height) out = Surface(width, height, 0xFF000000u);
+}
+
 BOOL GrabWindow(HWND hwnd, Surface* out) {
     Window* w = W(hwnd);
     if (!w || !out) return FALSE;
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    *out = Surface(width, height, 0xFF000000u);
+    blank(*out, width, height);
     RECT clip{0, 0, width, height};
     drawInto(hwnd, *out, 0, 0, clip);
     return TRUE;
@@ -227,7 +302,7 @@ BOOL GrabWindowFrame(HWND hwnd, Surface* out) {
     Window* w = W(hwnd);
     if (!w || !out) return FALSE;
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    *out = Surface(width, height, 0xFF000000u);
+    blank(*out, width, height);
     RECT clip{0, 0, width, height};
     drawInto(hwnd, *out, 0, 0, clip, false);
     return TRUE;
