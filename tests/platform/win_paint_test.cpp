@@ -242,4 +242,44 @@ TEST_F(WinPaint, CaptionShowsTheTitleBetweenItsBoxes) {
     DestroyWindow(top);
 }
 
+// Overlapping children: the one on top shows where they overlap, a child reaching out
+// of its parent is cut at the parent's client area, a hidden child shows nothing.
+TEST_F(WinPaint, GrabFollowsTheZOrderOfOverlappingChildren) {
+    HWND top = make("White", 120, 100, WS_POPUP | WS_VISIBLE);
+    auto child = [&](int x, int y, COLORREF c, DWORD style = WS_VISIBLE) {
+        HWND h = CreateWindow("White", "", WS_CHILD | style, x, y, 50, 50, top, HMENU{}, HINSTANCE{}, nullptr);
+        HDC dc = GetDC(h);
+        RECT r{0, 0, 50, 50};
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(h, dc);
+        return h;
+    };
+    kit::PumpUntilIdle();
+    // Children go below their older siblings, as the dialog manager counts on.
+    child(10, 10, RGB(255, 0, 0));
+    HWND blue = child(30, 30, RGB(0, 0, 255));
+    child(0, 0, RGB(0, 0, 0), 0); // hidden
+    HWND out = child(100, 80, RGB(255, 0, 0));
+    Surface g;
+    ASSERT_TRUE(GrabWindow(top, &g));
+    EXPECT_EQ(kRed, g.pixel(15, 15));
+    EXPECT_EQ(kRed, g.pixel(40, 40)); // the overlap
+    EXPECT_EQ(kBlue, g.pixel(70, 70));
+    EXPECT_EQ(kWhite, g.pixel(5, 5));   // behind the hidden child
+    EXPECT_EQ(kRed, g.pixel(110, 90));  // the part inside the parent
+    EXPECT_EQ(120, g.width());
+    BringWindowToTop(blue);
+    ASSERT_TRUE(GrabWindow(top, &g)); // the same image again, reused
+    EXPECT_EQ(kBlue, g.pixel(40, 40));
+    EXPECT_EQ(kRed, g.pixel(15, 15));
+    DestroyWindow(blue);
+    DestroyWindow(out);
+    ASSERT_TRUE(GrabWindow(top, &g));
+    EXPECT_EQ(kWhite, g.pixel(70, 70));
+    EXPECT_EQ(kWhite, g.pixel(110, 90));
+    DestroyWindow(top);
+}
+
 } // namespace
