@@ -1,7 +1,10 @@
 // STATIC: text (left, centred, right), icons, and the filled and framed rectangles.
 #include "platform/ctl_internal.h"
 #include "platform/cursor.h"
+#include "platform/font.h"
 #include "platform/gdi.h"
+
+#include <string>
 
 namespace {
 
@@ -28,8 +31,24 @@ void paint(HWND h, HDC dc) {
         ctl::PaintBackground(h, dc, CTLCOLOR_STATIC);
         if (s->icon) DrawIcon(dc, 0, 0, s->icon);
         return;
-    default: ctl::PaintBackground(h, dc, CTLCOLOR_STATIC); return;
+    default: break;
     }
+    // Text: the background and the DC colours from WM_CTLCOLOR, then the text in the
+    // control's font, aligned by its style; grey when disabled.
+    ctl::PaintBackground(h, dc, CTLCOLOR_STATIC);
+    const int n = GetWindowTextLength(h);
+    if (n <= 0) return;
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    GetWindowText(h, text.data(), n + 1);
+    const DWORD type = typeOf(h), style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+    UINT format = DT_EXPANDTABS;
+    format |= type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    format |= (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) ? DT_SINGLELINE : DT_WORDBREAK;
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, s->font ? HGDIOBJ(s->font.id) : GetStockObject(SYSTEM_FONT));
+    DrawText(dc, text.c_str(), lstrlen(text.c_str()), &rc, format);
+    SelectObject(dc, old);
 }
 
 } // namespace

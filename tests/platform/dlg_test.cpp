@@ -281,6 +281,12 @@ protected:
         WNDCLASS wc;
         wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_COMMAND) commands.push_back(Note{LOWORD(w), HIHALF(l)});
+            if (m == WM_CTLCOLOR && ctlBrush && HIHALF(l) == CTLCOLOR_STATIC) {
+                HDC dc(static_cast<uint32_t>(w));
+                SetTextColor(dc, RGB(0, 0, 255));
+                SetBkMode(dc, TRANSPARENT);
+                return static_cast<LRESULT>(ctlBrush.id);
+            }
             return DefWindowProc(h, m, w, l);
         };
         wc.lpszClassName = "CtlHost";
@@ -294,6 +300,7 @@ protected:
                             HINSTANCE{}, nullptr);
     }
     static inline std::vector<Note> commands;
+    static inline HBRUSH ctlBrush;
     HWND host;
 };
 
@@ -419,6 +426,28 @@ TEST_F(Controls, ButtonsAndListsWithoutADialog) {
     EXPECT_TRUE(std::find(commands.begin(), commands.end(), Note{13, LBN_DBLCLK}) != commands.end());
     EXPECT_EQ(2, SendMessage(list, LB_DELETESTRING, 0, 0));
     EXPECT_EQ(0, SendMessage(list, LB_GETCURSEL, 0, 0));
+}
+
+// WM_CTLCOLOR: the parent's brush fills the control, the DC colours it set draw the text.
+TEST_F(Controls, CtlColorPaintsWithTheParentsBrushAndColours) {
+    ctlBrush = CreateSolidBrush(RGB(255, 0, 0));
+    HWND label = make("STATIC", SS_LEFT, 21, "Holidays");
+    UpdateWindow(label);
+    const Surface* img = GetWindowSurface(label);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(PixelFromColor(RGB(255, 0, 0)), img->pixel(140, 90));
+    int blue = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) blue += img->pixel(x, y) == PixelFromColor(RGB(0, 0, 255));
+    EXPECT_GT(blue, 10);
+    // Without an answer the control keeps its own colours.
+    HBRUSH red = ctlBrush;
+    ctlBrush = HBRUSH{};
+    InvalidateRect(label, nullptr, TRUE);
+    UpdateWindow(label);
+    EXPECT_NE(PixelFromColor(RGB(255, 0, 0)), GetWindowSurface(label)->pixel(140, 90));
+    DestroyWindow(label);
+    DeleteObject(red);
 }
 
 } // namespace
