@@ -1,7 +1,10 @@
 // BUTTON: push and default push buttons, check boxes and radio buttons (automatic and
 // manual, two or three states), group boxes and owner-drawn buttons.
 #include "platform/ctl_internal.h"
+#include "platform/font.h"
 #include "platform/gdi.h"
+
+#include <string>
 
 namespace {
 
@@ -39,6 +42,19 @@ void drawOwner(HWND h, Button& b, UINT action) {
     ReleaseDC(h, dc);
 }
 
+// The button's text in its font and the ink colour, inside r.
+void drawLabel(HWND h, HDC dc, const Button& b, RECT r, UINT format, DWORD ink, bool opaque = false) {
+    const int n = GetWindowTextLength(h);
+    if (n <= 0) return;
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    GetWindowText(h, text.data(), n + 1);
+    HGDIOBJ old = SelectObject(dc, b.font ? HGDIOBJ(b.font.id) : GetStockObject(SYSTEM_FONT));
+    SetTextColor(dc, ink);
+    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    DrawText(dc, text.c_str(), lstrlen(text.c_str()), &r, format | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
+
 void paint(HWND h, HDC dc) {
     Button* b = ctl::StateOf<Button>(h);
     if (!b) return;
@@ -61,11 +77,16 @@ void paint(HWND h, HDC dc) {
         }
         InflateRect(&face, -1, -1);
         ctl::FrameRect(dc, face, GetSysColor(b->pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+        if (b->pushed) OffsetRect(&face, 1, 1);
+        drawLabel(h, dc, *b, face, DT_CENTER | DT_VCENTER, ink);
         return;
     }
     if (t == BS_GROUPBOX) {
         RECT frame{rc.left, rc.top + 6, rc.right, rc.bottom};
         ctl::FrameRect(dc, frame, GetSysColor(COLOR_WINDOWFRAME));
+        // The caption over the top edge, on the background.
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        drawLabel(h, dc, *b, RECT{rc.left + 8, rc.top, rc.right - 8, rc.top + 13}, DT_LEFT | DT_VCENTER, ink, true);
         return;
     }
     // Check boxes and radio buttons: a 13-pixel box at the left, the mark inside.
@@ -80,6 +101,9 @@ void paint(HWND h, HDC dc) {
         FillRect(dc, &mark, br);
         DeleteObject(br);
     }
+    RECT label = rc;
+    label.left += 17;
+    drawLabel(h, dc, *b, label, DT_LEFT | DT_VCENTER, ink);
 }
 
 // Owner-drawn buttons hear of it at once; the parent may do anything then, so the

@@ -450,4 +450,25 @@ TEST_F(Controls, CtlColorPaintsWithTheParentsBrushAndColours) {
     DeleteObject(red);
 }
 
+// Buttons show their text headless: centred on a push button, right of a check box.
+TEST_F(Controls, ButtonsDrawTheirText) {
+    auto inkIn = [](HWND h, RECT r) {
+        UpdateWindow(h);
+        const Surface* img = GetWindowSurface(h);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += img->pixel(x, y) == PixelFromColor(GetSysColor(COLOR_BTNTEXT));
+        return n;
+    };
+    HWND push = make("BUTTON", BS_PUSHBUTTON, 31, "OK");
+    HWND blank = make("BUTTON", BS_PUSHBUTTON, 32, "", 200, 10);
+    EXPECT_GT(inkIn(push, RECT{50, 30, 100, 70}), 10);
+    EXPECT_EQ(0, inkIn(blank, RECT{50, 30, 100, 70}));
+    HWND check = make("BUTTON", BS_AUTOCHECKBOX, 33, "&Bold", 10, 150);
+    EXPECT_GT(inkIn(check, RECT{17, 30, 100, 70}), 10);
+    EnableWindow(push, FALSE);
+    InvalidateRect(push, nullptr, TRUE);
+    EXPECT_EQ(0, inkIn(push, RECT{50, 30, 100, 70})); // grey when disabled
+}
+
 } // namespace
