@@ -54,7 +54,7 @@ TEST(FontDialogRecord, ScriptedAnswerFillsTheRecord) {
     EXPECT_EQ(0u, CommDlgExtendedError());
 }
 
-TEST(PrintDialogRecord, ScriptedAnswersAndFailures) {
+TEST(PrintDialogScript, ScriptedAnswersAndFailures) {
     PRINTDLG pd;
     pd.Flags = PD_RETURNDC | PD_NOSELECTION;
     pd.nMinPage = 1;
