@@ -45,6 +45,9 @@
 namespace qthost {
 namespace {
 
+// The virtual key of a character typed without a key of its own.
+constexpr UINT kVkPacket = 0xE7;
+
 enum class Kind { Top, Custom, Button, Check, Radio, Group, Label, Edit, MultiEdit, Combo, List };
 
 struct View {
@@ -240,10 +243,13 @@ private:
         QueueMouseInput(msg, corePoint(hwnd_, topClient_, e->position().toPoint()), keyFlags(e->modifiers()));
     }
     void key(QKeyEvent* e, bool down) {
-        UINT vk = VirtualKeyOf(e->key());
-        if (!vk) return;
         std::string typed = ToAnsi(e->text());
         int ch = typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 ? static_cast<unsigned char>(typed[0]) : -1;
+        UINT vk = VirtualKeyOf(e->key());
+        // A character key that has no virtual key of its own (a letter of another
+        // alphabet, say) still types its character: '?' when Windows-1252 lacks it.
+        if (!vk && ch >= 0) vk = kVkPacket;
+        if (!vk) return;
         QueueKeyInput(vk, down ? TRUE : FALSE, ch);
     }
     HWND hwnd_;

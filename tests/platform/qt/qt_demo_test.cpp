@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,50 @@ TEST_F(QtDemo, WriteFailureShowsARealMessageBoxOwnedByTheEditor) {
     EXPECT_EQ(editorWindow, owner);
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ("12/25/1996\n", fileText(folder / "holidays.txt")); // the old file as it was
+}
+
+// The wheel turns three lines (months) of the window under the pointer that has a
+// vertical bar; typed characters arrive in Windows-1252, '?' for one it lacks.
+TEST_F(QtDemo, WheelAndTypedCharacters) {
+    HWND editor = openEditor();
+    ASSERT_TRUE(editor);
+    QWidget* area = qthost::WidgetOf(editor);
+    const int month = nCalMonth, year = nCalYear;
+    QPointF at(40, 40);
+    QWheelEvent down(at, area->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, qtkit::Mouse());
+    QApplication::sendEvent(area, &down);
+    qthost::PumpCore();
+    EXPECT_EQ((year * 12 + month - 1 + 3) % 12 + 1, nCalMonth);
+    QWheelEvent up(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, qtkit::Mouse());
+    QApplication::sendEvent(area, &up);
+    qthost::PumpCore();
+    EXPECT_EQ(month, nCalMonth);
+    EXPECT_EQ(year, nCalYear);
+
+    static std::string chars;
+    chars.clear();
+    WNDCLASS wc;
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_CHAR) chars += static_cast<char>(w);
+        return DefWindowProc(h, m, w, l);
+    };
+    wc.lpszClassName = "QtTyping";
+    RegisterClass(&wc);
+    HWND typing = CreateWindow("QtTyping", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, HWND{}, HMENU{}, HINSTANCE{},
+                               nullptr);
+    SetFocus(typing);
+    qthost::PumpCore();
+    QWidget* w = qthost::WidgetOf(typing);
+    ASSERT_TRUE(w);
+    qtkit::Key(w, Qt::Key_A, Qt::NoModifier, "a");
+    qtkit::Key(w, Qt::Key_Adiaeresis, Qt::NoModifier, QString::fromUtf8("\u00e4"));
+    qtkit::Key(w, 0x416, Qt::NoModifier, QString::fromUtf8("\u0436")); // a Cyrillic letter
+    qtkit::Key(w, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u20ac"));
+    qthost::PumpCore();
+    EXPECT_EQ("a\xE4?\x80", chars);
+    DestroyWindow(typing);
 }
 
 } // namespace
