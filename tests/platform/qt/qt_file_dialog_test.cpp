@@ -147,25 +147,37 @@ TEST_F(QtFileDialog, OpenPicksAFileThroughTheRealDialog) {
     EXPECT_EQ(0u, CommDlgExtendedError());
 }
 
-TEST_F(QtFileDialog, SaveViewReturnsTheNameTyped) {
+TEST_F(QtFileDialog, SaveAsThroughTheRealDialog) {
     const fs::path dir = makeFolder("save");
-    FileDialogRequest req;
-    req.kind = FileDialogKind::Save;
-    req.title = "Save Schedule As";
-    req.filters = {{"Korbo Charts", "*.kq4"}};
-    req.initialDir = dir.string();
-    req.flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    char file[260] = "";
+    OPENFILENAME ofn;
+    ofn.lpstrFilter = "Korbo Charts\0*.kq4\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    const std::string folder = dir.string();
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = "Save Schedule As";
+    ofn.lpstrDefExt = "kq4";
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    bool saveMode = false, prompts = false;
     qtkit::AnswerNextModal([&](QWidget* modal) {
         auto* d = qobject_cast<QFileDialog*>(modal);
         ASSERT_TRUE(d);
-        EXPECT_EQ(QFileDialog::AcceptSave, d->acceptMode());
-        choose(d, "NEWPLAN.KQ4");
+        saveMode = d->acceptMode() == QFileDialog::AcceptSave;
+        prompts = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        choose(d, "NEWPLAN"); // no extension: the default one is added
     });
-    FileDialogAnswer a = ShowQtFileDialog(req, nullptr);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
     EXPECT_TRUE(qtkit::ModalAnswered());
-    EXPECT_EQ(FileDialogAnswer::Ok, a.kind);
-    EXPECT_EQ((dir / "NEWPLAN.KQ4").string(), a.path);
-    EXPECT_EQ(1u, a.filterIndex);
+    EXPECT_TRUE(saveMode);
+    EXPECT_TRUE(prompts);
+    const std::string want = (dir / "NEWPLAN.kq4").string();
+    EXPECT_EQ(want, file);
+    EXPECT_EQ(want.size() - 11, ofn.nFileOffset);
+    EXPECT_EQ(want.size() - 3, ofn.nFileExtension);
+    ASSERT_FALSE(FileDialogLog().empty());
+    EXPECT_EQ(FileDialogKind::Save, FileDialogLog().back().kind);
 }
 
 } // namespace
