@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -224,8 +225,25 @@ void SetUpPlainChart(SCHED& s) {
 }
 
 std::string WritePng(const Surface& surface, const std::string& name) {
+    // Beside the test binary in the build tree unless a folder is named: never into the
+    // folder the tests happen to be started from (the source tree).
     const char* dir = std::getenv("KORBO_PAINT_PNG_DIR");
-    const std::string path = (dir && *dir ? std::string(dir) + "/" : std::string()) + name + ".png";
+    std::filesystem::path folder;
+    if (dir && *dir) {
+        folder = dir;
+    } else {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const char* sandbox = std::getenv("KORBO_TEST_SANDBOX");
+        if (!ec)
+            folder = exe.parent_path() / "paint_png";
+        else
+            folder = sandbox ? std::filesystem::path(sandbox)
+                             : std::filesystem::temp_directory_path();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = (folder / (name + ".png")).string();
     WriteSurfacePng(surface, path);
     return path;
 }
