@@ -191,8 +191,14 @@ struct BenchChart {
 };
 
 BenchChart& chartOf(int lines) {
-    static std::map<int, std::unique_ptr<BenchChart>> charts;
-    auto& c = charts[lines];
+    // Kept for every benchmark of the run; freed at exit while the windows still exist.
+    static auto* charts = new std::map<int, std::unique_ptr<BenchChart>>;
+    static const bool freedAtExit = [] {
+        std::atexit([] { charts->clear(); });
+        return true;
+    }();
+    (void)freedAtExit;
+    auto& c = (*charts)[lines];
     if (!c) c = std::make_unique<BenchChart>(lines);
     hwndCurrentChart = c->window;
     LockCurrentChart();

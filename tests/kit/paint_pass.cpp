@@ -166,8 +166,10 @@ Surface PrintPage(SCHED& s) {
     s.lScaleNumY = int32_t(dLogPixelsY);
     s.lScaleDenY = int32_t(s.dUnitsPerInchY);
     const int chartW = int(dPixelsPerUnitX * 10000), chartH = int(dPixelsPerUnitY * 10000);
-    const int centreX = chartW <= horz ? (horz - chartW) / 2 : 0;
-    const int centreY = chartH <= vert ? (vert - chartH) / 2 : 0;
+    const double printableW = GetDeviceCaps(dc, HORZSIZE) / 25.4,
+                 printableH = GetDeviceCaps(dc, VERTSIZE) / 25.4;
+    const int centreX = s.dChartWidth <= printableW ? (horz - chartW) / 2 : 0;
+    const int centreY = s.dChartHeight <= printableH ? (vert - chartH) / 2 : 0;
     CreateBackgroundBrush(s.hwndChart);
     ResetDrawingCaches();
     // One sheet.
@@ -177,7 +179,9 @@ Surface PrintPage(SCHED& s) {
     rcUpdate = RECT{0, 0, LogicalToDeviceX(10000), LogicalToDeviceY(10000)};
     nOutputKind = OUT_PRINTER;
     SetMapMode(dc, MM_TEXT);
-    SetViewportOrg(dc, centreX, centreY);
+    // The centring offset less the printer's printing offset.
+    SetViewportOrg(dc, centreX - int(s.lScaleNumX * fPrintOffsetX),
+                   centreY - int(s.lScaleNumY * fPrintOffsetY));
     SetWindowOrg(dc, 0, 0);
     PaintChart(s.hwndChart);
     nOutputKind = OUT_SCREEN;
