@@ -10,6 +10,8 @@
 BOOL OpenMetafileDC(HWND hwnd) {
     if (!bChartLocked || !lpSched) return 0;
     SCHED& s = *lpSched;
+    // The cached pens, brushes and fonts belong to the last device: the metafile makes its own.
+    ResetDrawingCaches();
     hdcOut = CreateMetaFile(nullptr);
     if (!hdcOut) return 0;
     hdcRef = CreatePrinterDC();

@@ -39,6 +39,7 @@ void LogCallV(HDC hdc, const DcState& dc, const char* name, const std::vector<in
     c.device = device;
     c.text = std::string(text);
     c.pen = dc.pen;
+    if (dc.pen) GetObject(HGDIOBJ(dc.pen), sizeof c.penInfo, &c.penInfo);
     c.brush = dc.brush;
     c.font = dc.font;
     c.textColor = dc.textColor;

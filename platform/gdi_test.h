@@ -17,6 +17,7 @@ struct GdiCall {
     std::vector<int> device; // the points or rectangle corners mapped, x y pairs
     std::string text;        // the text of text calls
     HPEN pen;
+    LOGPEN penInfo;          // style, width and colour of the pen at the time
     HBRUSH brush;
     HFONT font;
     COLORREF textColor = 0;

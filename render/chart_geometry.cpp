@@ -21,6 +21,7 @@ BOOL ComputeChartGeometry(HWND window) {
     if (!(s.dChartHeight > 0)) s.dChartHeight = 8.5;
 
     const HDC previous = hdcOut;
+    ResetDrawingCaches();
     hdcOut = GetDC(window);
     SetupScreenScaling(FALSE);
 

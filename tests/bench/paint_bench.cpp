@@ -191,9 +191,25 @@ struct BenchChart {
 };
 
 BenchChart& chartOf(int lines) {
-    static std::map<int, std::unique_ptr<BenchChart>> charts;
-    auto& c = charts[lines];
-    if (!c) c = std::make_unique<BenchChart>(lines);
+    // Kept for every benchmark of the run and freed at exit, while the windows still exist:
+    // the clean-up is registered after the first chart made the window layer's tables, so
+    // it runs before they go.
+    static auto* charts = new std::map<int, std::unique_ptr<BenchChart>>;
+    auto& c = (*charts)[lines];
+    if (!c) {
+        c = std::make_unique<BenchChart>(lines);
+        static const bool freedAtExit = [] {
+            std::atexit([] {
+                charts->clear();
+                // The printer's blocks, as the frame frees them when it goes.
+                if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
+                if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
+                hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
+            });
+            return true;
+        }();
+        (void)freedAtExit;
+    }
     hwndCurrentChart = c->window;
     LockCurrentChart();
     return *c;

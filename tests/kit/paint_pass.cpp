@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -165,8 +166,10 @@ Surface PrintPage(SCHED& s) {
     s.lScaleNumY = int32_t(dLogPixelsY);
     s.lScaleDenY = int32_t(s.dUnitsPerInchY);
     const int chartW = int(dPixelsPerUnitX * 10000), chartH = int(dPixelsPerUnitY * 10000);
-    const int centreX = chartW <= horz ? (horz - chartW) / 2 : 0;
-    const int centreY = chartH <= vert ? (vert - chartH) / 2 : 0;
+    const double printableW = GetDeviceCaps(dc, HORZSIZE) / 25.4,
+                 printableH = GetDeviceCaps(dc, VERTSIZE) / 25.4;
+    const int centreX = s.dChartWidth <= printableW ? (horz - chartW) / 2 : 0;
+    const int centreY = s.dChartHeight <= printableH ? (vert - chartH) / 2 : 0;
     CreateBackgroundBrush(s.hwndChart);
     ResetDrawingCaches();
     // One sheet.
@@ -176,7 +179,9 @@ Surface PrintPage(SCHED& s) {
     rcUpdate = RECT{0, 0, LogicalToDeviceX(10000), LogicalToDeviceY(10000)};
     nOutputKind = OUT_PRINTER;
     SetMapMode(dc, MM_TEXT);
-    SetViewportOrg(dc, centreX, centreY);
+    // The centring offset less the printer's printing offset.
+    SetViewportOrg(dc, centreX - int(s.lScaleNumX * fPrintOffsetX),
+                   centreY - int(s.lScaleNumY * fPrintOffsetY));
     SetWindowOrg(dc, 0, 0);
     PaintChart(s.hwndChart);
     nOutputKind = OUT_SCREEN;
@@ -224,8 +229,25 @@ void SetUpPlainChart(SCHED& s) {
 }
 
 std::string WritePng(const Surface& surface, const std::string& name) {
+    // Beside the test binary in the build tree unless a folder is named: never into the
+    // folder the tests happen to be started from (the source tree).
     const char* dir = std::getenv("KORBO_PAINT_PNG_DIR");
-    const std::string path = (dir && *dir ? std::string(dir) + "/" : std::string()) + name + ".png";
+    std::filesystem::path folder;
+    if (dir && *dir) {
+        folder = dir;
+    } else {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const char* sandbox = std::getenv("KORBO_TEST_SANDBOX");
+        if (!ec)
+            folder = exe.parent_path() / "paint_png";
+        else
+            folder = sandbox ? std::filesystem::path(sandbox)
+                             : std::filesystem::temp_directory_path();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = (folder / (name + ".png")).string();
     WriteSurfacePng(surface, path);
     return path;
 }

@@ -54,8 +54,8 @@ std::vector<uint8_t> PaintMetafile(SCHED& s, const std::string& path);
 // 20 lines a page, weekends worked, 1 January to 31 December 1991, 40 lines.
 void SetUpPlainChart(SCHED& s);
 
-// Writes a surface as a PNG file (into KORBO_PAINT_PNG_DIR when set, else the current
-// folder); the path written.
+// Writes a surface as a PNG file into KORBO_PAINT_PNG_DIR when set, else into the folder
+// paint_png beside the test binary; the path written.
 std::string WritePng(const Surface& surface, const std::string& name);
 
 // The colour of a palette index as a surface pixel.

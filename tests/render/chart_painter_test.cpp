@@ -4,13 +4,18 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
+#include "files/chart_v400.h"
+#include "files/load_dispatcher.h"
+#include "platform/fs.h"
 #include "platform/gdi_test.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
 #include "render/call_log.h"
 #include "render/chart_mapping.h"
 #include "render/chart_painter.h"
+#include "shell/file_state.h"
 #include "shell/object_coords.h"
+#include "shell/shell_enums.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -49,6 +55,45 @@ TEST(WeekendStart, MovesToTheMondayAcrossMonthsAndYears) {
         EXPECT_EQ(c.expected.nDay, s.dtStart.nDay) << c.start.nMonth << "/" << c.start.nDay;
         EXPECT_EQ(c.expected.nYear, s.dtStart.nYear) << c.start.nMonth << "/" << c.start.nDay;
     }
+    chart.reset();
+    kit::ReleasePrinterBlocks();
+}
+
+// A chart file may hold a chart height of 0: the chart is painted 8.5 inches high on the
+// screen, and printed and exported, without a box.
+TEST(ChartFile, HeightZeroIsPaintedAsEightAndAHalfInches) {
+    kit::PreparePrinterAndFonts();
+    const std::string path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/height0.kq4";
+    {
+        kit::ScopedChart source;
+        kit::SetUpPlainChart(*source);
+        source->dChartHeight = 0;
+        HFILE h = _lcreat(path.c_str(), 0);
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(0, WriteChartV400(h));
+        _lclose(h);
+    }
+    auto chart = std::make_unique<kit::ScopedChart>();
+    SCHED& s = chart->MakeCurrent();
+    lstrcpyn(s.szFileName, path.c_str(), sizeof s.szFileName);
+    nOpenMode = OPEN_CHART;
+    bAskFileName = 0;
+    OFSTRUCT of;
+    char name[256] = {};
+    ASSERT_TRUE(LoadFileIntoChart(chart->window, &of, name));
+    EXPECT_EQ(0.0, s.dChartHeight) << "the file holds the height 0";
+    HWND pane = kit::CreateMainPane(s, 1056, 816);
+    ClearMessageBoxLog();
+    EXPECT_EQ(1, kit::PaintPane(pane));
+    EXPECT_EQ(8.5, s.dChartHeight);
+    EXPECT_EQ(9411, s.nLinesBottom);
+    EXPECT_FALSE(kit::PrintPage(s).empty());
+    EXPECT_FALSE(
+        kit::PaintMetafile(s, std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/h0.wmf").empty());
+    EXPECT_TRUE(MessageBoxLog().empty());
+    if (s.hChartFile > 0) _lclose(s.hChartFile);
+    s.hChartFile = 0;
+    DestroyWindow(pane);
     chart.reset();
     kit::ReleasePrinterBlocks();
 }

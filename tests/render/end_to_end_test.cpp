@@ -1,7 +1,7 @@
 // A chart written by the KV400 writer and loaded back, painted on the screen at 100 %,
 // at fit in window and at 200 %, and on the printer: pixel facts at the positions the
-// layout gives. The pictures are written as PNG files when a fact fails (and always when
-// KORBO_PAINT_PNG_DIR names a folder).
+// layout gives. The pictures are written as PNG files for a person to look at, into
+// KORBO_PAINT_PNG_DIR when it names a folder, else into paint_png beside the test binary.
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -23,6 +23,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -140,11 +142,12 @@ class EndToEnd : public ::testing::Test {
         return copy;
     }
     void keep(const Surface& p, const std::string& name) { pictures.push_back({p, name}); }
-    void writePicturesIfWanted() {
-        const char* dir = std::getenv("KORBO_PAINT_PNG_DIR");
-        if (!HasFailure() && !(dir && *dir)) return;
-        for (auto& [p, name] : pictures)
-            std::cout << "picture: " << kit::WritePng(p, name) << "\n";
+    void writePictures() {
+        for (auto& [p, name] : pictures) {
+            const std::string path = kit::WritePng(p, name);
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+            std::cout << "picture: " << path << "\n";
+        }
     }
     // The facts every output shares, at the layout's device positions (less `origin`).
     void checkFacts(const Surface& p, const char* where) {
@@ -198,7 +201,7 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     keep(paper, "end_to_end_printer");
     ASSERT_FALSE(paper.empty());
     checkFacts(paper, "printer");
-    writePicturesIfWanted();
+    writePictures();
 }
 
 } // namespace

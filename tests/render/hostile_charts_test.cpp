@@ -1,13 +1,17 @@
-// Small charts with damaged fields painted on the screen, the printer and a metafile:
-// nothing may crash, read or write out of bounds, or show a box the painter does not
-// show for such a chart (the zero-span error is its only report).
+// Small charts with damaged fields painted on the screen, the printer, a metafile file and
+// the clipboard's memory metafile: nothing may crash, read or write out of bounds, or
+// show a box the painter does not show for such a chart (the zero-span error is its only
+// report).
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
+#include "platform/wmf.h"
+#include "render/chart_geometry.h"
 #include "render/chart_painter.h"
+#include "render/output.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
@@ -145,6 +149,7 @@ const Damage kDamages[] = {
          s.nBackColor = s.nFrameColor = s.nAsOfFontColor = -3;
          s.aLeftCols[0].nColColor = -3;
      }},
+    {"span 0 stored", [](SCHED& s) { s.lSpanDays = 0; }},
     {"lines per page 0", [](SCHED& s) { s.nLinesPerPage = 0; }},
     {"lines per page -1 on page 3",
      [](SCHED& s) {
@@ -179,6 +184,11 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     buildChart(s);
     d.apply(s);
     HWND pane = kit::CreateMainPane(s, 640, 480);
+    // The layout without painting, before any pass has mended the fields.
+    ClearMessageBoxLog();
+    hwndDrawPane = pane;
+    ComputeChartGeometry(pane);
+    EXPECT_TRUE(MessageBoxLog().empty()) << d.name;
     for (int zoom : {100, 0, 200}) {
         s.nZoom = int16_t(zoom);
         ClearMessageBoxLog();
@@ -193,6 +203,15 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     const std::string path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/hostile.wmf";
     ClearMessageBoxLog();
     kit::PaintMetafile(s, path);
+    EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    // The clipboard's memory metafile.
+    ClearMessageBoxLog();
+    nOutputKind = OUT_CLIPMETA;
+    PaintChart(s.hwndChart);
+    nOutputKind = OUT_SCREEN;
+    EXPECT_TRUE(hMetafileClip) << d.name;
+    if (hMetafileClip) DeleteMetaFile(hMetafileClip);
+    hMetafileClip = HMETAFILE{};
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
     DestroyWindow(pane);
     chart.reset();

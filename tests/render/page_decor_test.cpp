@@ -186,8 +186,6 @@ TEST_F(Decor, AsOfDateRightAlignedAndRecordedForTheHitTest) {
     const std::vector<GdiCall> texts = logged("TextOut");
     const GdiCall* call = textCall(texts, "3/14/2025");
     ASSERT_TRUE(call) << "today's date when the month is -1";
-    const DWORD extent = GetTextExtent(hdcMeasure, "", 0);
-    (void)extent;
     SelectChartFont(HDC{}, s.hwndChart, 9, 0, 0);
     HDC dc = GetDC(pane);
     SelectObject(dc, hfontOut);

@@ -13,6 +13,7 @@
 #include "render/page_layout.h"
 #include "render/pens.h"
 #include "render/task_links.h"
+#include "render/text_colours.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/paint_pass.h"
@@ -25,8 +26,11 @@
 
 namespace {
 
+// A stub with the style and colour of the pen it was drawn with.
 struct Stub {
     int x, fromY, toY;
+    UINT penStyle = 0;
+    COLORREF penColour = 0;
     bool operator==(const Stub&) const = default;
 };
 struct Connector {
@@ -102,7 +106,8 @@ std::vector<Stub> Stubs() {
     const std::vector<GdiCall>& log = GdiCallLog();
     for (size_t i = 0; i + 1 < log.size(); ++i)
         if (log[i].name == "MoveTo" && log[i + 1].name == "LineTo")
-            out.push_back({log[i].args[0], log[i].args[1], log[i + 1].args[1]});
+            out.push_back({log[i].args[0], log[i].args[1], log[i + 1].args[1],
+                           log[i + 1].penInfo.lopnStyle, log[i + 1].penInfo.lopnColor});
     return out;
 }
 std::vector<Connector> Connectors() {
@@ -163,12 +168,8 @@ TEST_F(TaskLinks, LinkAcrossPagesIsAConnectorDownAndAStubFromTheTop) {
     layOut(150, 50, 3);
     drawPage();
     EXPECT_TRUE(connectors().empty());
-    EXPECT_EQ((std::vector<Stub>{{1000, 20, 12050}}), stubs());
-    const std::vector<GdiCall> lines = GdiCallsNamed("LineTo");
-    ASSERT_EQ(1u, lines.size());
-    LOGPEN pen;
-    ASSERT_GT(GetObject(HGDIOBJ(lines[0].pen), sizeof pen, &pen), 0);
-    EXPECT_EQ(UINT(PS_DASH), pen.lopnStyle) << "the link's vertical palette entry";
+    EXPECT_EQ((std::vector<Stub>{{1000, 20, 12050, UINT(PS_DASH), PaletteColour(3)}}), stubs())
+        << "drawn with the link's vertical palette entry";
 }
 
 TEST_F(TaskLinks, NothingInPanesOtherThanTheMainPane) {
@@ -187,6 +188,9 @@ TEST_F(TaskLinks, NothingInPanesOtherThanTheMainPane) {
     drawPage();
     EXPECT_EQ(1u, connectors().size());
 }
+
+// The pen styles of the vertical connector palette's line patterns 0..3.
+const UINT kPenStyles[4] = {PS_SOLID, PS_DOT, PS_DASH, PS_SOLID};
 
 // The plain scan, for every line of the page: incoming stubs by a walk over the whole
 // chart, then the outgoing links, with the checks of damaged values.
@@ -224,7 +228,9 @@ void referenceScan(SCHED& s, std::vector<Stub>& stubsOut, std::vector<Connector>
                         for (auto [tl, tp, st] : linksOf(m))
                             if (tl == line && tp == i && j / per != line / per && st >= 0 &&
                                 st <= 3)
-                                stubsOut.push_back({x, j < line ? s.nLinesTop : s.nLinesBottom, y});
+                                stubsOut.push_back({x, j < line ? s.nLinesTop : s.nLinesBottom, y,
+                                                    kPenStyles[s.aPaletteVConn.linePattern()[st]],
+                                                    PaletteColour(s.aPaletteVConn.color()[st])});
                     }
             for (auto [m, e, st] : linksOf(n)) {
                 if (m == line || m > s.nLineCapacity || m > s.nLastLine || m < 0) continue;
@@ -254,6 +260,7 @@ void referenceScan(SCHED& s, std::vector<Stub>& stubsOut, std::vector<Connector>
 TEST(TaskLinkIndex, DrawsWhatThePlainScanDraws) {
     std::mt19937 rng(1414);
     kit::PreparePrinterAndFonts();
+    size_t stubsSeen = 0;
     for (int round = 0; round < 24; ++round) {
         kit::ScopedChart chart;
         LinkOutput output;
@@ -290,9 +297,11 @@ TEST(TaskLinkIndex, DrawsWhatThePlainScanDraws) {
             LockChartBlocks();
             referenceScan(s, wantStubs, wantConn);
             EXPECT_EQ(wantStubs, Stubs()) << "round " << round << " page " << page;
+            stubsSeen += wantStubs.size();
             EXPECT_EQ(wantConn, Connectors()) << "round " << round << " page " << page;
         }
     }
+    EXPECT_GT(stubsSeen, 20u) << "the rounds draw stubs of links from other pages";
     kit::ReleasePrinterBlocks();
 }
 
