@@ -6,6 +6,8 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -15,14 +17,20 @@ int main(int argc, char** argv) {
     CommandLine cmd;
     for (int i = 1; i < argc; ++i) cmd.args.emplace_back(argv[i]);
     // KORBO_EXIT_AFTER_MS: leave the loop after that many milliseconds (screenshots and
-    // smoke runs); the frame is closed as Exit closes it.
+    // smoke runs); the frame is closed as Exit closes it, after the frame's picture is
+    // saved to KORBO_SCREENSHOT when that names a file.
     if (const char* ms = std::getenv("KORBO_EXIT_AFTER_MS")) {
         const int delay = std::atoi(ms);
         if (delay > 0) SetTimer(HWND{}, 0x4B58, static_cast<UINT>(delay), [](HWND, UINT, UINT, DWORD) {
-            if (hwndFrame && IsWindow(hwndFrame)) PostMessage(hwndFrame, WM_CLOSE, 0, 0);
+            if (!hwndFrame || !IsWindow(hwndFrame)) return;
+            if (const char* shot = std::getenv("KORBO_SCREENSHOT")) {
+                qthost::Sync();
+                if (QWidget* top = qthost::TopLevelWidgetOf(hwndFrame)) top->grab().save(shot);
+            }
+            PostMessage(hwndFrame, WM_CLOSE, 0, 0);
         });
     }
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
-    qthost::Uninstall();
+    // The host is left to the end of the process: its views of the windows went with them.
     return code;
 }

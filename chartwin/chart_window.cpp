@@ -35,6 +35,7 @@
 #include "shell/save_prompt.h"
 #include "shell/status_bar.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {

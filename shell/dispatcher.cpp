@@ -32,6 +32,7 @@
 #include "shell/shell_enums.h"
 #include "shell/welcome_box.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
