@@ -10,6 +10,7 @@
 #include "ole/com.h"
 #include "platform/mdi.h"
 #include "platform/print.h"
+#include "platform/profile.h"
 #include "platform/win.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
@@ -37,15 +38,19 @@ protected:
         ForceNoPrinters(false);
         UseSystemPrinters(false);
         SetFileSharingAvailable(true);
+        // Each test starts without settings.
+        std::filesystem::remove(ProfileFilePath("Korbo.Ini"));
+        std::filesystem::remove(ProfileFilePath("win.ini"));
     }
     void TearDown() override { End(); }
 
     // WinMain up to its loop, then the loop until idle. Whether the loop may run.
-    bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL, HINSTANCE prev = HINSTANCE{}) {
+    bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL, HINSTANCE prev = HINSTANCE{},
+               bool pump = true) {
         CommandLine cmd;
         cmd.args = std::move(args);
         started = RunStartup(HINSTANCE{1}, prev, cmd, show, &result) != 0;
-        if (started) Pump();
+        if (started && pump) Pump();
         return started;
     }
     // The loop until idle; true when the quit message came.
