@@ -5,6 +5,7 @@
 
 #include "core/current_chart.h"
 #include "core/sched.h"
+#include "exchange/printer_setup.h"
 #include "files/chart_v400.h"
 #include "platform/fs.h"
 #include "ole/com.h"
@@ -42,7 +43,15 @@ protected:
         std::filesystem::remove(ProfileFilePath("Korbo.Ini"));
         std::filesystem::remove(ProfileFilePath("win.ini"));
     }
-    void TearDown() override { End(); }
+    void TearDown() override {
+        End();
+        // The printer the frame chose goes with the program, so that later tests' charts
+        // do not give it device blocks.
+        kit::ReleasePrinterBlocks();
+        szPrinterDriver.clear();
+        szPrinterDevice.clear();
+        szPrinterPort.clear();
+    }
 
     // WinMain up to its loop, then the loop until idle. Whether the loop may run.
     bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL, HINSTANCE prev = HINSTANCE{},
