@@ -34,6 +34,7 @@ namespace kit {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        kit::ResetUi();
         ResetProgramState();
         ResetComLibrary();
         ForceNoPrinters(false);
