@@ -23,6 +23,7 @@ constexpr UINT CMD_ZOOM200 = 554;
 constexpr UINT CMD_ZOOM400 = 555;
 constexpr UINT CMD_PREVPAGE = 556;
 constexpr UINT CMD_NEXTPAGE = 557;
+constexpr UINT CMD_REDRAW = 562;
 constexpr UINT CMD_FREEZE = 565;
 constexpr UINT CMD_CLOSEWELCOME = 999;
 constexpr UINT CMD_SETMDIMENU = 1025;

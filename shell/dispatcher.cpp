@@ -245,6 +245,10 @@ void DoCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
     case CMD_FREEZE:
         freeze();
         return;
+    case CMD_REDRAW:
+        EndInPlaceEdit();
+        InvalidateChart();
+        return;
     default: {
         const HWND active{LOHALF(SendMessage(hwndMDIClient, WM_MDIGETACTIVE, 0, 0))};
         if (active && IsWindow(active)) SendMessage(active, WM_COMMAND, wParam, lParam);

@@ -233,3 +233,39 @@ TEST_F(ProgramTest, TheWelcomeBoxFormFollowsTheSwitches) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, TheChartCursorsAndTheIconAreLoaded) {
+    ASSERT_TRUE(Start());
+    const ProgramState& p = theProgram;
+    for (HCURSOR c : {p.hcurAddCur, p.hcurAddLin, p.hcurAddBox, p.hcurAddCir, p.hcurSelColumn, p.hcurColWidth,
+                      p.hcurColMove, p.hcurPasteC, p.hcurConCur, p.hcurInsert, p.hcurPlace, p.hcurIBeam,
+                      p.hcurCross})
+        EXPECT_TRUE(c);
+    WNDCLASS wc;
+    ASSERT_TRUE(GetClassInfo(HINSTANCE{1}, "KorboFrame", &wc));
+    EXPECT_TRUE(wc.hIcon);
+    ASSERT_TRUE(GetClassInfo(HINSTANCE{1}, "KorboGraph", &wc));
+    EXPECT_FALSE(wc.hCursor);
+}
+
+TEST_F(ProgramTest, ADoubleClickOnTheMaximisedChartsMenuBoxClosesIt) {
+    ASSERT_TRUE(Start());
+    HWND chart = Charts().at(0);
+    POINT far{300, 5};
+    ClientToScreen(hwndFrame, &far);
+    SendMessage(hwndFrame, WM_NCLBUTTONDBLCLK, static_cast<WPARAM>(HTMENU), MAKELPARAM(far.x, far.y));
+    EXPECT_TRUE(IsWindow(chart));
+    POINT box{2, 5};
+    ClientToScreen(hwndFrame, &box);
+    EXPECT_EQ(0, SendMessage(hwndFrame, WM_NCLBUTTONDBLCLK, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(box.x, box.y)));
+    EXPECT_TRUE(IsWindow(chart));
+    SendMessage(hwndFrame, WM_NCLBUTTONDBLCLK, static_cast<WPARAM>(HTMENU), MAKELPARAM(box.x, box.y));
+    Pump();
+    EXPECT_FALSE(IsWindow(chart));
+}
+
+} // namespace
