@@ -26,6 +26,7 @@
 #include "render/redo_flags.h"
 #include "shell/commands.h"
 #include "shell/cursors.h"
+#include "shell/dropped_files.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/menu_state.h"
@@ -226,28 +227,6 @@ LRESULT onCtlColor(HWND pane, WPARAM wParam, LPARAM lParam, UINT msg) {
     SetBkColor(dc, PaletteRGB(back));
     SetTextColor(dc, RGB(0, 0, 0));
     return hbrEditBack.id;
-}
-
-LRESULT onDropFiles(WPARAM wParam) {
-    const HDROP drop{static_cast<uint32_t>(wParam)};
-    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT len = DragQueryFile(drop, i, nullptr, 0);
-        if (len == 0) continue;
-        std::string name(len + 1, '\0');
-        DragQueryFile(drop, i, name.data(), len + 1);
-        name.resize(len);
-        if (len > 255) {
-            // Cut to the buffer it would name another file: refused, with its name shown.
-            MessageBox(hwndFrame, name.c_str(), "Korbo: Cannot Open File", MB_OK | MB_ICONEXCLAMATION);
-            continue;
-        }
-        std::memset(szPendingFile, 0, sizeof szPendingFile);
-        std::memcpy(szPendingFile, name.data(), len);
-        SendMessage(hwndFrame, WM_COMMAND, CMD_OPENDROPPEDFILE, 0);
-    }
-    DragFinish(drop);
-    return 0;
 }
 
 } // namespace
@@ -494,7 +473,8 @@ LRESULT GraphWndProc(HWND pane, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOR:
         return onCtlColor(pane, wParam, lParam, msg);
     case WM_DROPFILES:
-        return onDropFiles(wParam);
+        OpenDroppedFiles(wParam);
+        return 0;
     default:
         return DefWindowProc(pane, msg, wParam, lParam);
     }

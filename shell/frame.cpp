@@ -30,6 +30,7 @@
 #include "shell/commands.h"
 #include "shell/cursors.h"
 #include "shell/dispatcher.h"
+#include "shell/dropped_files.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/intl.h"
@@ -131,28 +132,6 @@ void layoutChildren(int left, int top, int width, int bottom) {
 
 // Whether the MDI client still has a chart window.
 bool anyChartLeft() { return hwndMDIClient && GetWindow(hwndMDIClient, GW_CHILD); }
-
-void onDropFiles(HWND hwnd, HDROP drop) {
-    const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT len = DragQueryFile(drop, i, nullptr, 0);
-        if (len == 0) continue;
-        std::string name(len + 1, '\0');
-        DragQueryFile(drop, i, name.data(), len + 1);
-        name.resize(len);
-        OFSTRUCT of;
-        // A name that does not fit the 255-character buffer would be cut and could name
-        // another file: it is refused with its name shown.
-        if (len > 255 || OpenFile(name.c_str(), &of, OF_PARSE) == HFILE_ERROR) {
-            MessageBox(hwndFrame, name.c_str(), "Korbo: Cannot Open File", MB_OK | MB_ICONEXCLAMATION);
-            continue;
-        }
-        std::memset(szPendingFile, 0, sizeof szPendingFile);
-        std::memcpy(szPendingFile, name.c_str(), len);
-        SendMessage(hwnd, WM_COMMAND, CMD_OPENDROPPEDFILE, 0);
-    }
-    DragFinish(drop);
-}
 
 void onDevModeChange() {
     LockCurrentChart();
@@ -317,7 +296,7 @@ LRESULT FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (hwndStatusBar) InvalidateRect(hwndStatusBar, nullptr, TRUE);
         return 0;
     case WM_DROPFILES:
-        onDropFiles(hwnd, HDROP{static_cast<uint32_t>(wParam)});
+        OpenDroppedFiles(wParam);
         return 0;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
