@@ -81,7 +81,6 @@ struct ProgramState {
     HWND hwndActivatingChart;
     int16_t bRestoreCurrentChart = 0;
     HWND hwndChartToRestore;
-    int nUpdateMenusCalls = 0;
 
     // ---- the welcome box ----
     int16_t bWelcomeBoxUp = 0;

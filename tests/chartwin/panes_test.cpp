@@ -179,7 +179,7 @@ TEST_F(Panes, FreezingSplitsTheChartIntoFourPanesAndBack) {
 TEST_F(Panes, FreezingWithoutLeftColumnsIsRefused) {
     SCHED& s = OpenChart();
     s.fLeftColWidth.fill(0.0f);
-    kit::ExpectBox({.text = "Can not enter this mode --- no text columns left of schedule", .owner = hwndFrame});
+    kit::ExpectBox(kit::Box().text("Can not enter this mode --- no text columns left of schedule").owner(hwndFrame));
     Command(CMD_FREEZE);
     EXPECT_EQ(0, Chart(chart).bFrozen);
 }

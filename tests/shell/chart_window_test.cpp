@@ -7,6 +7,7 @@
 #include "platform/menu.h"
 #include "shell/commands.h"
 #include "shell/figure.h"
+#include "shell/menu_state.h"
 #include "shell/recent_files.h"
 
 #include <cstring>
@@ -75,11 +76,11 @@ TEST_F(ProgramTest, CloseAsksOnlyForAModifiedChartAndCancelKeepsIt) {
     ASSERT_TRUE(Start());
     HWND chart = Charts()[0];
     Chart(chart).bModified = 1;
-    kit::ExpectBox({.text = "Save Current Changes: Schedule1", .answer = IDCANCEL});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").answer(IDCANCEL));
     Command(CMD_CLOSE);
     EXPECT_TRUE(IsWindow(chart));
     EXPECT_EQ(1, LiveFigureCount());
-    kit::ExpectBox({.text = "Save Current Changes: Schedule1", .answer = IDNO});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").answer(IDNO));
     Command(CMD_CLOSE);
     EXPECT_FALSE(IsWindow(chart));
     EXPECT_EQ(0, LiveFigureCount());
@@ -117,7 +118,7 @@ TEST_F(ProgramTest, AFailedChartWindowFreesItsObjectAndBalancesTheCount) {
     }
     // A file that cannot be read: message 118 after the window failed; nothing left.
     std::strcpy(szPendingFile, (DriveC() / "none.kq4").string().c_str());
-    kit::ExpectBox({.text = "Low Memory. Unable to create window for schedule.  Close other schedules to continue."});
+    kit::ExpectBox(kit::Box().text("Low Memory. Unable to create window for schedule.  Close other schedules to continue."));
     Command(CMD_OPENDROPPEDFILE);
     EXPECT_TRUE(Charts().empty());
     EXPECT_EQ(0, LiveFigureCount());
@@ -224,6 +225,34 @@ TEST_F(ProgramTest, ABackgroundOutsideThePaletteIsWhite) {
     const std::string path = WriteChart("back.kq4", [](SCHED& s) { s.nBackColor = 19; });
     ASSERT_TRUE(Start({path}));
     EXPECT_EQ(0, Chart(Charts()[0]).nBackColor);
+}
+
+TEST_F(ProgramTest, TheWindowCommandsArrangeTheChartsAndTheHolidayEditorOpens) {
+    ASSERT_TRUE(Start());
+    Command(CMD_NEW);
+    ASSERT_EQ(2u, Charts().size());
+    Command(CMD_TILEVERT);
+    for (HWND h : Charts()) EXPECT_FALSE(IsZoomed(h));
+    RECT a, b;
+    GetWindowRect(Charts()[0], &a);
+    GetWindowRect(Charts()[1], &b);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_NE(a.left, b.left);
+    Command(CMD_TILEHORZ);
+    GetWindowRect(Charts()[0], &a);
+    GetWindowRect(Charts()[1], &b);
+    EXPECT_EQ(a.left, b.left);
+    Command(CMD_CASCADE);
+    const int menus = nUpdateMenusCalls;
+    Command(CMD_REDRAW);
+    EXPECT_GT(nUpdateMenusCalls, menus); // the repaint refreshed the menus
+    Command(CMD_HOLIDAYEDITOR);
+    HWND editor = FindWindow("CalEdit", nullptr);
+    ASSERT_TRUE(IsWindow(editor));
+    DestroyWindow(editor);
+    // An unknown id goes to the active chart and changes nothing there.
+    Command(9999);
+    EXPECT_EQ(2u, Charts().size());
 }
 
 } // namespace

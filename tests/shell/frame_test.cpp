@@ -70,7 +70,7 @@ TEST_F(ProgramTest, AMissingWorkBlockEndsStartUpAndKeepsTheRecentFiles) {
     const int before = MemLiveBlocks();
     // The frame's third work block.
     MemFailNth(4);
-    kit::ExpectBox({.text = "Memory Problems", .owner = std::nullopt});
+    kit::ExpectBox(kit::Box().text("Memory Problems").owner(std::nullopt));
     EXPECT_FALSE(Start());
     EXPECT_EQ(0, result);
     MemFailNth(0);
@@ -154,8 +154,7 @@ TEST_F(ProgramTest, DroppedFilesOpenInOrderAndANameTooLongIsRefused) {
     const std::string a = WriteChart("a.kq4"), b = WriteChart("b.kq4"), c = WriteChart("c.kq4");
     ASSERT_TRUE(Start({"/nonew"}));
     const std::string tooLong = std::string(280, 'x') + ".kq4";
-    kit::ExpectBox({.text = tooLong, .caption = "Korbo: Cannot Open File", .icon = MB_ICONEXCLAMATION,
-                    .owner = hwndFrame});
+    kit::ExpectBox(kit::Box().text(tooLong).caption("Korbo: Cannot Open File").icon(MB_ICONEXCLAMATION).owner(hwndFrame));
     POINT centre{100, 100};
     ClientToScreen(hwndFrame, &centre);
     ASSERT_TRUE(QueueFileDrop(centre, {a, tooLong, b, c}));
@@ -171,12 +170,11 @@ TEST_F(ProgramTest, DroppedFilesOpenInOrderAndANameTooLongIsRefused) {
 TEST_F(ProgramTest, ClosingTheFrameAsksAboutModifiedChartsAndCancelKeepsIt) {
     ASSERT_TRUE(Start());
     Chart(Charts()[0]).bModified = 1;
-    kit::ExpectBox({.text = "Save Current Changes: Schedule1", .caption = "Message from Korbo",
-                    .icon = MB_ICONQUESTION, .answer = IDCANCEL});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").caption("Message from Korbo").icon(MB_ICONQUESTION).answer(IDCANCEL));
     EXPECT_EQ(0, SendMessage(hwndFrame, WM_QUERYENDSESSION, 0, 0));
     EXPECT_TRUE(IsWindow(hwndFrame));
     EXPECT_EQ(1u, Charts().size());
-    kit::ExpectBox({.text = "Save Current Changes: Schedule1", .answer = IDNO});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").answer(IDNO));
     PostMessage(hwndFrame, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_TRUE(quit);

@@ -18,6 +18,7 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 #include "tests/kit/boxes.h"
+#include "tests/shell/box_spec.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/paint_pass.h"

@@ -8,8 +8,10 @@
 #include "shell/program_state.h"
 #include "shell/recent_files.h"
 #include "tests/kit/boxes.h"
+#include "tests/shell/box_spec.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/file_dialogs.h"
+#include "tests/kit/paint_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,16 @@ namespace {
 class SavePrompt : public kit::ChartTest {
 protected:
     void SetUp() override {
+        // The printer's blocks exist before the chart's memory is counted.
+        kit::PreparePrinterAndFonts();
         kit::ChartTest::SetUp();
         ResetProgramState();
         RecentFileRequests().clear();
         SetWindowText(Chart().window, "Schedule4");
+    }
+    void TearDown() override {
+        kit::ChartTest::TearDown();
+        kit::ReleasePrinterBlocks();
     }
 };
 
@@ -39,19 +47,18 @@ TEST_F(SavePrompt, AnUnchangedChartIsNotAskedAboutButGoesToTheRecentFiles) {
 
 TEST_F(SavePrompt, TheQuestionNamesTheFileOrTheWindow) {
     S().bModified = 1;
-    kit::ExpectBox({.text = "Save Current Changes: Schedule4", .caption = "Message from Korbo",
-                    .icon = MB_ICONQUESTION, .owner = Chart().window, .answer = IDNO});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule4").caption("Message from Korbo").icon(MB_ICONQUESTION).owner(Chart().window).answer(IDNO));
     EXPECT_EQ(IDNO, AskSaveChanges(Chart().window));
     const std::string shortPath = "c:\\" + std::string(40, 'p') + ".kq4"; // 47 characters
     std::strcpy(S().szFileName, shortPath.c_str());
     S().bHasFileName = 1;
-    kit::ExpectBox({.text = "Save Current Changes: " + shortPath, .answer = IDCANCEL});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: " + shortPath).answer(IDCANCEL));
     EXPECT_EQ(IDCANCEL, AskSaveChanges(Chart().window));
     // Cancel: the chart stays and its file is not moved up.
     EXPECT_STREQ("", szRecentFiles[0]);
     const std::string longPath = "c:\\" + std::string(50, 'p') + ".kq4";
     std::strcpy(S().szFileName, longPath.c_str());
-    kit::ExpectBox({.text = "Save Current Changes: ", .answer = IDNO});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: ").answer(IDNO));
     EXPECT_EQ(IDNO, AskSaveChanges(Chart().window));
     EXPECT_EQ(longPath, szRecentFiles[0]);
     EXPECT_EQ(1, S().bModified);
@@ -59,7 +66,7 @@ TEST_F(SavePrompt, TheQuestionNamesTheFileOrTheWindow) {
 
 TEST_F(SavePrompt, YesOnAnUnnamedChartAsksForANameAndCancelThereKeepsTheChart) {
     S().bModified = 1;
-    kit::ExpectBox({.text = "Save Current Changes: Schedule4", .answer = IDYES});
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule4").answer(IDYES));
     // Until the filter text of the Save dialog is in the string table, the dialog says so.
     if (!ResString(204)) kit::ExpectBox("Unknown error or LoadString failed!", "Korbo Common Dialogs");
     kit::ExpectFileDialog({.title = "Save Chart File", .answer = {}});

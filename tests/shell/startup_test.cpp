@@ -122,7 +122,9 @@ TEST_F(ProgramTest, NoNewAndOtherExtensionsDecideAboutTheNewChart) {
         ResetProgramState();
         ASSERT_TRUE(Start(c.args));
         EXPECT_EQ(c.charts, Charts().size());
-        if (c.args[0] == chart) EXPECT_STREQ(chart.c_str(), Chart(Charts()[0]).szFileName);
+        if (c.args[0] == chart) {
+            EXPECT_STREQ(chart.c_str(), Chart(Charts()[0]).szFileName);
+        }
         Restart();
     }
 }
@@ -184,7 +186,7 @@ TEST_F(ProgramTest, OleFailuresEndStartUpWithTheirBoxes) {
         SCOPED_TRACE(c.fail);
         Restart();
         ComFailCall(c.fail);
-        if (c.text) kit::ExpectBox({.text = c.text, .caption = "Korbo", .icon = MB_ICONSTOP, .owner = HWND{}});
+        if (c.text) kit::ExpectBox(kit::Box().text(c.text).caption("Korbo").icon(MB_ICONSTOP).owner(HWND{}));
         EXPECT_FALSE(Start());
         EXPECT_EQ(0, result);
         EXPECT_FALSE(IsWindow(hwndFrame));
@@ -219,7 +221,7 @@ TEST_F(ProgramTest, PrintAsksForEveryPageAndEndsTheProgram) {
 
 TEST_F(ProgramTest, ACommandLineNameTooLongIsRefusedWithItsName) {
     const std::string name = std::string(300, 'a') + ".kq4";
-    kit::ExpectBox({.text = name, .caption = "Korbo: Cannot Open File", .icon = MB_ICONEXCLAMATION});
+    kit::ExpectBox(kit::Box().text(name).caption("Korbo: Cannot Open File").icon(MB_ICONEXCLAMATION));
     ASSERT_TRUE(Start({name}));
     // Not opened: the new-chart rule applies.
     ASSERT_EQ(1u, Charts().size());
@@ -252,7 +254,7 @@ TEST_F(ProgramTest, AnMpxFileWithBasicSwitchesTheBasicOptionsOn) {
 
 TEST_F(ProgramTest, AFailedImportShowsThePathAndKeepsTheEmptyChart) {
     const std::string missing = (DriveC() / "missing.csv").string();
-    kit::ExpectBox({.text = missing, .caption = "Korbo: Cannot Open File", .icon = MB_ICONEXCLAMATION});
+    kit::ExpectBox(kit::Box().text(missing).caption("Korbo: Cannot Open File").icon(MB_ICONEXCLAMATION));
     ASSERT_TRUE(Start({missing}));
     ASSERT_EQ(1u, Charts().size());
     EXPECT_STREQ("", Chart(Charts()[0]).szFileName);
