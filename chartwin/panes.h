@@ -4,9 +4,18 @@
 // toolbox in place, and hands keys and mouse messages to the chart's handlers.
 #pragma once
 
+#include "core/dates.h"
 #include "platform/win.h"
+#include "render/chart_painter.h"
+#include "render/output.h"
 
 #include <cstdint>
+
+// The panes' names for the renderer's flags.
+inline HWND& hwndMessagePane = hwndDrawPane;      // the pane whose message is handled
+inline int16_t& bPaneScrolled = bScrolledSincePaint;
+inline int16_t& bPaintLeftPaneFirst = bLeftPaneFull;
+inline int16_t& bRedoCalendar = bCalendarDirty;
 
 LRESULT GraphWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Paints one pane and runs the after-paint steps.

@@ -7,9 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QImage>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,14 +56,14 @@ TEST_F(ProgramUnderQt, TheChartShowsInTheFramesQtWindow) {
     for (QAction* a : bar->actions()) titles << a->text();
     EXPECT_TRUE(titles.contains(" &View")) << titles.join("|").toStdString();
     EXPECT_TRUE(titles.contains("&Window"));
-    const QImage shot = top->grab().toImage();
-    const uint32_t want = PaletteRGB(15);
-    const QRgb back = qRgb(want & 0xFF, (want >> 8) & 0xFF, (want >> 16) & 0xFF);
+    // What the frame's widget shows: the core's picture of the frame and its children.
+    Surface shot;
+    ASSERT_TRUE(GrabWindow(hwndFrame, &shot));
+    const uint32_t back = PixelFromColor(PaletteRGB(15));
     int hits = 0;
     for (int y = 0; y < shot.height(); y += 5)
-        for (int x = 0; x < shot.width(); x += 5) hits += (shot.pixel(x, y) & 0xFFFFFF) == (back & 0xFFFFFF);
+        for (int x = 0; x < shot.width(); x += 5) hits += shot.pixel(x, y) == back;
     EXPECT_GT(hits, 100);
-    if (const char* dir = std::getenv("KORBO_PAINT_PNG_DIR")) shot.save(QString(dir) + "/program.png");
 }
 
 } // namespace
