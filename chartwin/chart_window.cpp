@@ -35,7 +35,6 @@
 #include "shell/save_prompt.h"
 #include "shell/status_bar.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -32,7 +32,6 @@
 #include "shell/shell_enums.h"
 #include "shell/welcome_box.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {

@@ -38,8 +38,6 @@ struct ProgramState {
     HWND hwndSymbolMaker;
     int16_t bFileNamePending = 0;
     int16_t nEditTextHeight = 0;
-    // The quit code of the last message loop.
-    int nQuitCode = 0;
 
     // ---- the frame ----
     std::array<HGLOBAL, kWorkBlockCount> hWorkBlocks{};
