@@ -1,76 +1,36 @@
-// Korbo's entry. The windows and charts are not wired up yet: the program reads its
-// switches and the file named on the command line, says what it was asked to do, and exits.
-#include "platform/base.h"
+// Korbo's entry: the Qt application and its host for the program's windows, then the
+// program's own start-up and message loop. Each argument is one word of the command line.
+#include "platform/qt/qt_host.h"
+#include "platform/win.h"
+#include "shell/frame_state.h"
+#include "shell/startup.h"
 
-#include <cstdio>
-#include <string>
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
 
-namespace {
-
-struct Switches {
-    bool diagBoxes = false;
-    bool embedding = false;
-    bool no3d = false;
-    bool print = false;
-    bool noOle = false;
-    bool noNew = false;
-};
-
-// Blanks out the first occurrence of `word` (any case) and says whether there was one.
-bool takeSwitch(std::string& line, const char* word) {
-    const size_t n = std::char_traits<char>::length(word);
-    for (size_t i = 0; i + n <= line.size(); ++i) {
-        bool same = true;
-        for (size_t k = 0; k < n && same; ++k)
-            same = AnsiLower(static_cast<unsigned char>(line[i + k])) ==
-                   AnsiLower(static_cast<unsigned char>(word[k]));
-        if (same) {
-            line.replace(i, n, n, ' ');
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
+    QApplication app(argc, argv);
+    qthost::Install();
+    CommandLine cmd;
+    for (int i = 1; i < argc; ++i) cmd.args.emplace_back(argv[i]);
+    // KORBO_EXIT_AFTER_MS: leave the loop after that many milliseconds (screenshots and
+    // smoke runs); the frame is closed as Exit closes it, after the frame's picture is
+    // saved to KORBO_SCREENSHOT when that names a file.
+    if (const char* ms = std::getenv("KORBO_EXIT_AFTER_MS")) {
+        const int delay = std::atoi(ms);
+        if (delay > 0) SetTimer(HWND{}, 0x4B58, static_cast<UINT>(delay), [](HWND, UINT, UINT, DWORD) {
+            if (!hwndFrame || !IsWindow(hwndFrame)) return;
+            if (const char* shot = std::getenv("KORBO_SCREENSHOT")) {
+                qthost::Sync();
+                if (QWidget* top = qthost::TopLevelWidgetOf(hwndFrame)) top->grab().save(shot);
+            }
+            PostMessage(hwndFrame, WM_CLOSE, 0, 0);
+        });
     }
-    Switches sw;
-    if (line.size() >= 6) {
-        std::string head = line.substr(0, 6);
-        if (lstrcmpi(head.c_str(), "/kwilt") == 0) {
-            sw.diagBoxes = true;
-            line.replace(0, 6, 6, ' ');
-        }
-    }
-    sw.embedding = takeSwitch(line, "/embedding") || takeSwitch(line, "-embedding");
-    sw.no3d = takeSwitch(line, "/no3d");
-    sw.print = takeSwitch(line, "/print");
-    sw.noOle = takeSwitch(line, "/noole");
-    sw.noNew = takeSwitch(line, "/nonew");
-
-    std::string words[3];
-    int count = 0;
-    for (size_t i = 0; i < line.size() && count < 3;) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start) words[count++] = line.substr(start, i - start);
-    }
-
-    std::printf("Korbo 4.0\n");
-    if (count > 0) std::printf("file: %s\n", words[0].c_str());
-    for (int i = 1; i < count; ++i) std::printf("option: %s\n", words[i].c_str());
-    if (sw.print) std::printf("switch: /print\n");
-    if (sw.noNew) std::printf("switch: /nonew\n");
-    if (sw.noOle) std::printf("switch: /noole\n");
-    if (sw.no3d) std::printf("switch: /no3d\n");
-    if (sw.embedding) std::printf("switch: /embedding\n");
-    std::printf("The chart windows are not available in this build yet.\n");
-    return 0;
+    const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
+    // The host is left to the end of the process: its views of the windows went with them.
+    return code;
 }

@@ -1,8 +1,7 @@
 // The height of one line of the system font (character height plus external leading),
-// set when the frame window is created. The chart pane's vertical scroll offset nScrollY
-// counts steps of this many device units.
+// measured when the frame window is created: the pixels of one vertical scroll position.
 #pragma once
 
-#include <cstdint>
+#include "render/output.h"
 
-inline int16_t nSysLineHeight = 0;
+inline int16_t& nSysLineHeight = nScrollStepY;

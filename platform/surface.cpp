@@ -35,6 +35,8 @@ void Surface::resize(int width, int height, uint32_t fill) {
     if (width == width_ && height == height_) return;
     std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
     int cw = std::min(width, width_), ch = std::min(height, height_);
+    // An empty image has no rows to copy (and no pixel array to copy them to).
+    if (cw <= 0) ch = 0;
     for (int y = 0; y < ch; ++y)
         std::memcpy(next.data() + static_cast<size_t>(y) * width,
                     pixels_.data() + static_cast<size_t>(y) * width_, static_cast<size_t>(cw) * 4);

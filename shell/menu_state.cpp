@@ -1,3 +1,5 @@
 #include "shell/menu_state.h"
 
-void UpdateMenus() {}
+int nUpdateMenusCalls = 0;
+
+void UpdateMenus() { ++nUpdateMenusCalls; }

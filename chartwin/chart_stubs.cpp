@@ -1,0 +1,136 @@
+#include "chartwin/chart_stubs.h"
+
+#include "chartwin/panes.h"
+#include "chartwin/symbol_selection.h"
+#include "core/current_chart.h"
+#include "core/page_count.h"
+#include "core/sched.h"
+#include "platform/mem.h"
+#include "render/invalidate.h"
+#include "render/redo_flags.h"
+#include "shell/commands.h"
+#include "shell/frame_state.h"
+#include "shell/menu_state.h"
+#include "shell/status_bar.h"
+
+WNDPROC lpfnEditWndProc = nullptr;
+
+LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+std::vector<ChartMouseCall>& ChartMouseCalls() {
+    static std::vector<ChartMouseCall> calls;
+    return calls;
+}
+
+LRESULT HandleChartMouse(HWND pane, UINT msg, WPARAM wParam, int x, int y) {
+    ChartMouseCalls().push_back({pane, msg, wParam, x, y});
+    return 0;
+}
+
+std::vector<HWND>& CancelledDrags() {
+    static std::vector<HWND> drags;
+    return drags;
+}
+
+void CancelChartDrag(HWND hwndChart) { CancelledDrags().push_back(hwndChart); }
+
+void ResetScroll() {
+    LockCurrentChart();
+    if (!bChartLocked || !lpSched) return;
+    SCHED& s = *lpSched;
+    s.nScrollX = s.nScrollXRight = s.nScrollY = s.nScrollYSaved = 0;
+    SetScrollXLeft(0);
+    if (s.hwndMainPane) {
+        SetScrollPos(s.hwndMainPane, SB_HORZ, 0, TRUE);
+        SetScrollPos(s.hwndMainPane, SB_VERT, 0, TRUE);
+    }
+    if (s.hwndLeftPane) SetScrollPos(s.hwndLeftPane, SB_HORZ, 0, TRUE);
+}
+
+void ChartKeyDown(UINT vk) {
+    LockCurrentChart();
+    if (!bChartLocked || !lpSched) return;
+    SCHED& s = *lpSched;
+    switch (vk) {
+    case VK_PRIOR:
+    case VK_NEXT: {
+        EndInPlaceEdit();
+        bSymSelBoxShown = 0;
+        const bool back = vk == VK_PRIOR;
+        if (back ? s.nCurPage <= 1 : s.nCurPage >= ChartPageCount(s)) return;
+        bRedoLineLayout = 1;
+        s.nCurPage = static_cast<int16_t>(s.nCurPage + (back ? -1 : 1));
+        ResetScroll();
+        InvalidateChart();
+        ShowStatusPageDisplay();
+        return;
+    }
+    case VK_F8:
+        SendMessage(hwndFrame, WM_COMMAND, CMD_FREEZE, 0);
+        return;
+    case VK_F9:
+        EndInPlaceEdit();
+        InvalidateChart();
+        ShowStatusPageDisplay();
+        return;
+    default:
+        return;
+    }
+}
+
+void ClearSelection() {
+    LockCurrentChart();
+    if (bChartLocked && lpSched) {
+        SCHED& s = *lpSched;
+        s.nSelKind = -1;
+        s.nSelLineLast = -1;
+        s.nSelSymLast = -1;
+        s.Select_LineNo = -1;
+    }
+    UpdateMenus();
+}
+
+void EndInPlaceEdit() {
+    LockCurrentChart();
+    if (!bChartLocked || !lpSched) return;
+    lpSched->bCellEdit = 0;
+    lpSched->bCellEditPending = 0;
+}
+
+LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!lpfnEditWndProc) return DefWindowProc(hwnd, msg, wParam, lParam);
+    return CallWindowProc(lpfnEditWndProc, hwnd, msg, wParam, lParam);
+}
+
+void DestroyInPlaceEdit(HWND hwnd) {
+    if (!hwnd || !IsWindow(hwnd)) return;
+    const HGLOBAL block{static_cast<uint32_t>(RemoveProp(hwnd, "EditData"))};
+    DestroyWindow(hwnd);
+    if (block) GlobalFree(block);
+}
+
+void DestroyChartEditors() {
+    LockCurrentChart();
+    if (!bChartLocked || !lpSched) return;
+    SCHED& s = *lpSched;
+    if (!s.hwndCellEdit && !s.hwndFreeTextEdit && !s.hwndCellEdit2) return;
+    EndInPlaceEdit();
+    // Each editor that exists goes, with its block; a chart without a free-text editor
+    // must not keep the other two.
+    for (HWND* field : {&s.hwndCellEdit, &s.hwndFreeTextEdit, &s.hwndCellEdit2}) {
+        DestroyInPlaceEdit(*field);
+        *field = HWND{};
+    }
+}

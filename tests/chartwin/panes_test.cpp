@@ -1,0 +1,220 @@
+// The chart panes: scrolling in each pane, the toolbox's place, pages, zoom and the
+// frozen view, drags between charts, files dropped on a pane.
+#include "tests/shell/program_fixture.h"
+
+#include "chartwin/chart_stubs.h"
+#include "chartwin/panes.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
+#include "render/output.h"
+#include "shell/commands.h"
+#include "shell/main_menu.h"
+
+#include <cstring>
+
+namespace {
+
+class Panes : public kit::ProgramTest {
+protected:
+    // A 40-line chart of two pages at 100 %, open and active.
+    SCHED& OpenChart(int16_t zoom = 100) {
+        const std::string path = WriteChart("panes.kq4", [zoom](SCHED& s) {
+            kit::ChartBuilder b;
+            b.Lines(39).Cell(39, 0, 0, "Last task");
+            s.nLinesPerPage = 20;
+            s.nZoom = zoom;
+        });
+        EXPECT_TRUE(Start({path}));
+        chart = Charts().at(0);
+        return Chart(chart);
+    }
+    LRESULT Scroll(HWND pane, UINT msg, UINT code, int pos = 0) {
+        const LRESULT r = SendMessage(pane, msg, code, MAKELPARAM32(static_cast<uint32_t>(pos), 0));
+        Pump();
+        Chart(chart);
+        return r;
+    }
+    HWND chart;
+};
+
+TEST_F(Panes, TheScrollStepsOfTheMainPane) {
+    SCHED& s = OpenChart();
+    ASSERT_GT(nScrollMaxY, 20);
+    ASSERT_GT(nScrollMaxX, 40);
+    HWND pane = s.hwndMainPane;
+    struct Step {
+        UINT msg, code;
+        int pos;
+        int16_t x, y;
+    };
+    const int pageY = std::max(1, nPaneHeight / nScrollStepY);
+    const Step steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN, 0, 0, 6},
+        {WM_VSCROLL, SB_LINEDOWN, 0, 0, 12},
+        {WM_VSCROLL, SB_LINEUP, 0, 0, 6},
+        {WM_VSCROLL, SB_THUMBPOSITION, 10, 0, 10},
+        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+        {WM_VSCROLL, SB_LINEUP, 0, 0, 0},
+        {WM_VSCROLL, SB_PAGEDOWN, 0, 0, static_cast<int16_t>(std::min<int>(pageY, nScrollMaxY))},
+        {WM_VSCROLL, SB_BOTTOM, 0, 0, nScrollMaxY},
+        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+        {WM_HSCROLL, SB_LINERIGHT, 0, 20, 0},
+        {WM_HSCROLL, SB_LINELEFT, 0, 0, 0},
+        {WM_HSCROLL, SB_THUMBTRACK, 30, 0, 0},
+        {WM_HSCROLL, SB_THUMBPOSITION, 30, 30, 0},
+        {WM_HSCROLL, SB_LEFT, 0, 0, 0},
+    };
+    for (const Step& st : steps) {
+        Scroll(pane, st.msg, st.code, st.pos);
+        EXPECT_EQ(st.y, Chart(chart).nScrollY) << st.code;
+        EXPECT_EQ(st.x, Chart(chart).nScrollXRight) << st.code;
+    }
+    EXPECT_EQ(0, GetScrollPos(pane, SB_HORZ));
+    Scroll(pane, WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(6, GetScrollPos(pane, SB_VERT));
+    EXPECT_EQ(6, nLastScrollStepY);
+}
+
+TEST_F(Panes, FitInWindowNeverScrolls) {
+    SCHED& s = OpenChart(0);
+    s.nScrollY = 5;
+    s.nScrollXRight = 7;
+    Scroll(s.hwndMainPane, WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(0, Chart(chart).nScrollY);
+    EXPECT_EQ(0, Chart(chart).nScrollYSaved);
+    Scroll(Chart(chart).hwndMainPane, WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(0, Chart(chart).nScrollXRight);
+}
+
+TEST_F(Panes, TheToolboxSitsInTheTopRightCornerOfALargeEnoughPane) {
+    SCHED& s = OpenChart();
+    RECT r;
+    GetClientRect(s.hwndMainPane, &r);
+    EXPECT_EQ(r.right - 85, s.nToolboxX);
+    EXPECT_EQ(3, s.nToolboxY);
+    const int16_t x = s.nToolboxX;
+    // Smaller than 80 x 80: the toolbox stays where it is.
+    SendMessage(s.hwndMainPane, WM_SIZE, 0, MAKELPARAM(70, 300));
+    EXPECT_EQ(x, Chart(chart).nToolboxX);
+    // 80 to 84 pixels: x + 80 still fits, so the toolbox starts left of the pane.
+    SendMessage(Chart(chart).hwndMainPane, WM_SIZE, 0, MAKELPARAM(82, 300));
+    EXPECT_EQ(-3, Chart(chart).nToolboxX);
+    SendMessage(Chart(chart).hwndMainPane, WM_SIZE, 0, MAKELPARAM(300, 90));
+    EXPECT_EQ(215, Chart(chart).nToolboxX);
+    EXPECT_EQ(3, Chart(chart).nToolboxY);
+}
+
+TEST_F(Panes, PagesTurnWithinThePageCount) {
+    SCHED& s = OpenChart();
+    EXPECT_EQ(1, s.nCurPage);
+    Command(CMD_PREVPAGE);
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    Command(CMD_NEXTPAGE);
+    EXPECT_EQ(2, Chart(chart).nCurPage);
+    Command(CMD_NEXTPAGE);
+    EXPECT_EQ(2, Chart(chart).nCurPage);
+    SendMessage(Chart(chart).hwndMainPane, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    // A damaged line count per page: one page, nothing divides by zero.
+    Chart(chart).nLinesPerPage = 0;
+    SendMessage(Chart(chart).hwndMainPane, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    Chart(chart).nLinesPerPage = -3;
+    Command(CMD_NEXTPAGE);
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    Chart(chart).nLinesPerPage = 20;
+}
+
+TEST_F(Panes, ZoomCommandsSetTheZoomAndTheCheckMark) {
+    SCHED& s = OpenChart(75);
+    s.bModified = 0;
+    Command(CMD_ZOOM50);
+    EXPECT_EQ(50, Chart(chart).nZoom);
+    EXPECT_EQ(0, Chart(chart).bModified);
+    EXPECT_EQ(MF_CHECKED, GetMenuState(hMainMenu, CMD_ZOOM50, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(0u, GetMenuState(hMainMenu, CMD_ZOOM75, MF_BYCOMMAND) & MF_CHECKED);
+    Command(CMD_ZOOM100);
+    EXPECT_EQ(100, Chart(chart).nZoom);
+    EXPECT_EQ(1, Chart(chart).bModified);
+}
+
+TEST_F(Panes, FreezingSplitsTheChartIntoFourPanesAndBack) {
+    SCHED& s = OpenChart(400);
+    s.bHideBorder = 0;
+    Command(CMD_FREEZE);
+    SCHED& f = Chart(chart);
+    ASSERT_EQ(1, f.bFrozen);
+    EXPECT_EQ(200, f.nZoom);
+    EXPECT_EQ(1, f.bHideBorder);
+    for (HWND p : {f.hwndLeftPane, f.hwndHeadPane, f.hwndCornerPane}) EXPECT_TRUE(IsWindowVisible(p));
+    RECT client;
+    GetClientRect(chart, &client);
+    EXPECT_GT(f.nFrozenSplitX, 0);
+    EXPECT_LE(f.nFrozenSplitX, client.right / 2);
+    EXPECT_EQ(MF_CHECKED, GetMenuState(hMainMenu, CMD_FREEZE, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_NE(0, GetWindowLong(f.hwndMainPane, GWL_STYLE) & static_cast<LONG>(WS_BORDER));
+    // Fit in Window and 400 % are ignored while frozen.
+    Command(CMD_ZOOMFIT);
+    EXPECT_EQ(200, Chart(chart).nZoom);
+    // The left pane scrolls by its own steps and keeps its own offset.
+    Scroll(Chart(chart).hwndLeftPane, WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(5, GetScrollXLeft());
+    EXPECT_EQ(0, Chart(chart).nScrollXRight);
+    Scroll(Chart(chart).hwndLeftPane, WM_HSCROLL, SB_LINELEFT);
+    EXPECT_EQ(1, GetScrollXLeft());
+    // A vertical scroll of the main pane repaints the left pane first.
+    const int leftPaints = GetWindowPaintCount(Chart(chart).hwndLeftPane);
+    Scroll(Chart(chart).hwndMainPane, WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(6, Chart(chart).nScrollYSaved);
+    EXPECT_GE(GetWindowPaintCount(Chart(chart).hwndLeftPane), leftPaints);
+    Command(CMD_FREEZE);
+    SCHED& u = Chart(chart);
+    EXPECT_EQ(0, u.bFrozen);
+    EXPECT_EQ(0, u.bHideBorder);
+    EXPECT_EQ(0, GetScrollXLeft());
+    for (HWND p : {u.hwndLeftPane, u.hwndHeadPane, u.hwndCornerPane}) EXPECT_FALSE(IsWindowVisible(p));
+    EXPECT_EQ(0, GetWindowLong(u.hwndMainPane, GWL_STYLE) & static_cast<LONG>(WS_BORDER));
+}
+
+TEST_F(Panes, FreezingWithoutLeftColumnsIsRefused) {
+    SCHED& s = OpenChart();
+    s.fLeftColWidth.fill(0.0f);
+    kit::ExpectBox(kit::Box().text("Can not enter this mode --- no text columns left of schedule").owner(hwndFrame));
+    Command(CMD_FREEZE);
+    EXPECT_EQ(0, Chart(chart).bFrozen);
+}
+
+TEST_F(Panes, ADragBegunInAnotherChartIsNotHandedToThisOne) {
+    OpenChart();
+    HWND a = chart;
+    Command(CMD_NEW);
+    HWND b = ActiveChart();
+    ASSERT_NE(a, b);
+    HWND paneA = Chart(a).hwndMainPane, paneB = Chart(b).hwndMainPane;
+    ChartMouseCalls().clear();
+    CancelledDrags().clear();
+    SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    SendMessage(paneB, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 60));
+    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+    ASSERT_EQ(1u, ChartMouseCalls().size());
+    EXPECT_EQ(paneA, ChartMouseCalls()[0].pane);
+    ASSERT_EQ(1u, CancelledDrags().size());
+    EXPECT_EQ(a, CancelledDrags()[0]);
+    // The next press and release in one chart reach it.
+    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(3u, ChartMouseCalls().size());
+}
+
+TEST_F(Panes, FilesDroppedOnAPaneOpenAsCharts) {
+    const std::string other = WriteChart("other.kq4");
+    SCHED& s = OpenChart();
+    POINT centre{40, 40};
+    ClientToScreen(s.hwndMainPane, &centre);
+    ASSERT_TRUE(QueueFileDrop(centre, {other}));
+    Pump();
+    EXPECT_EQ(2u, Charts().size());
+    EXPECT_EQ(0, LiveDropCount());
+}
+
+} // namespace
