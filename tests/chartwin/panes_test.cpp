@@ -8,6 +8,7 @@
 #include "platform/shell.h"
 #include "render/output.h"
 #include "shell/commands.h"
+#include "shell/cursors.h"
 #include "shell/main_menu.h"
 
 #include <cstring>
@@ -215,6 +216,99 @@ TEST_F(Panes, FilesDroppedOnAPaneOpenAsCharts) {
     Pump();
     EXPECT_EQ(2u, Charts().size());
     EXPECT_EQ(0, LiveDropCount());
+}
+
+} // namespace
+
+namespace {
+
+class PaneWork : public Panes {};
+
+TEST_F(PaneWork, AClickThatActivatesAChartIsEatenUnlessTheMouseMovedOverItFirst) {
+    OpenChart();
+    HWND a = chart;
+    Command(CMD_NEW);
+    Command(CMD_NEW);
+    // The chart just deactivated still takes its clicks; the one before it does not.
+    HWND b = ActiveChart();
+    ASSERT_NE(a, b);
+    ASSERT_EQ(3u, Charts().size());
+    const LPARAM click = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    EXPECT_EQ(MA_ACTIVATEANDEAT, SendMessage(a, WM_MOUSEACTIVATE, hwndFrame.id, click));
+    // The cursor was set over the chart first: the press is passed on.
+    SendMessage(a, WM_SETCURSOR, a.id, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(MA_ACTIVATE, SendMessage(a, WM_MOUSEACTIVATE, hwndFrame.id, click));
+    // Outside the client area nothing is eaten.
+    EXPECT_EQ(MA_ACTIVATE, SendMessage(b, WM_MOUSEACTIVATE, hwndFrame.id, MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)));
+}
+
+TEST_F(PaneWork, EachToolHasItsCursorAndAnUnknownToolKeepsTheLastOne) {
+    SCHED& s = OpenChart();
+    const ProgramState& p = theProgram;
+    const HCURSOR want[6] = {p.hcurCross, hcurArrow, p.hcurIBeam, p.hcurAddLin, p.hcurAddBox, p.hcurAddCir};
+    for (int16_t tool = 0; tool < 6; ++tool) {
+        s.nTool = tool;
+        SetToolCursor();
+        EXPECT_EQ(want[tool], hCursorCurrent) << tool;
+    }
+    s.nTool = 6;
+    SetToolCursor();
+    EXPECT_EQ(p.hcurAddCir, hCursorCurrent);
+    s.nTool = 0;
+}
+
+TEST_F(PaneWork, FreezingIsRefusedBothWaysWithNarrowLeftColumnsAndFitBecomesActualSize) {
+    SCHED& s = OpenChart(0);
+    s.bHideBorder = 0;
+    Command(CMD_FREEZE);
+    ASSERT_EQ(1, Chart(chart).bFrozen);
+    EXPECT_EQ(100, Chart(chart).nZoom);
+    // The columns became too narrow while frozen: leaving the view is refused too.
+    Chart(chart).fLeftColWidth.fill(0.0f);
+    Chart(chart).fLeftColWidth[0] = 0.04f;
+    kit::ExpectBox(kit::Box().text("Can not enter this mode --- no text columns left of schedule").owner(hwndFrame));
+    Command(CMD_FREEZE);
+    EXPECT_EQ(1, Chart(chart).bFrozen);
+    Chart(chart).fLeftColWidth[0] = 1.0f;
+    Command(CMD_FREEZE);
+    EXPECT_EQ(0, Chart(chart).bFrozen);
+    EXPECT_EQ(0, Chart(chart).bHideBorder);
+    Chart(chart).fLeftColWidth.fill(0.0f);
+    Chart(chart).fLeftColWidth[1] = 0.04f;
+    kit::ExpectBox(kit::Box().text("Can not enter this mode --- no text columns left of schedule").owner(hwndFrame));
+    Command(CMD_FREEZE);
+    EXPECT_EQ(0, Chart(chart).bFrozen);
+}
+
+TEST_F(PaneWork, CloseAllStopsAtTheFirstChartThatRefuses) {
+    OpenChart();
+    Command(CMD_NEW);
+    Command(CMD_NEW);
+    ASSERT_EQ(3u, Charts().size());
+    for (HWND h : Charts()) Chart(h).bModified = 1;
+    // One question only: its Cancel ends the command.
+    kit::ExpectBox(kit::Box().answer(IDCANCEL));
+    Command(CMD_CLOSEALL);
+    EXPECT_EQ(3u, Charts().size());
+    for (HWND h : Charts()) Chart(h).bModified = 0;
+    Command(CMD_CLOSEALL);
+    EXPECT_TRUE(Charts().empty());
+}
+
+TEST_F(PaneWork, TheActualSizeCommandMarksTheChartModifiedOtherZoomsDoNot) {
+    struct Case {
+        UINT command;
+        int16_t zoom;
+        int16_t modified;
+    };
+    const Case cases[] = {{CMD_ZOOM75, 75, 0}, {CMD_ZOOM50, 50, 0}, {CMD_ZOOM100, 100, 1}};
+    OpenChart(200);
+    for (const Case& c : cases) {
+        Chart(chart).bModified = 0;
+        Command(c.command);
+        EXPECT_EQ(c.zoom, Chart(chart).nZoom) << c.command;
+        EXPECT_EQ(c.modified, Chart(chart).bModified) << c.command;
+    }
 }
 
 } // namespace

@@ -256,3 +256,73 @@ TEST_F(ProgramTest, TheWindowCommandsArrangeTheChartsAndTheHolidayEditorOpens) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, QueryInterfaceGivesOnlyTheSubObjectsThatWereMade) {
+    ASSERT_TRUE(Start());
+    Figure* made = GetChartFigure(Charts()[0]);
+    ASSERT_NE(nullptr, made);
+    // An object whose window was never created has no sub-objects.
+    Figure* bare = new Figure(nullptr);
+    bare->AddRef();
+    struct Case {
+        Figure* f;
+        const IID* iid;
+        HRESULT result;
+        ULONG refAfter; // the object's count after the call
+    };
+    const Case cases[] = {
+        {made, &IID_IUnknown, S_OK, 2},
+        {made, &IID_IOleObject, S_OK, 3},
+        {made, &IID_IDropTarget, static_cast<HRESULT>(0x80000004u), 3},
+        {bare, &IID_IOleObject, static_cast<HRESULT>(0x80000004u), 1},
+        {bare, &IID_IDataObject, static_cast<HRESULT>(0x80000004u), 1},
+        {bare, &IID_IUnknown, S_OK, 2},
+    };
+    for (const Case& c : cases) {
+        void* p = reinterpret_cast<void*>(1);
+        const ULONG subBefore = c.f->m_pOleObject ? c.f->m_pOleObject->m_cRef : 0;
+        EXPECT_EQ(c.result, c.f->QueryInterface(*c.iid, &p));
+        EXPECT_EQ(c.refAfter, c.f->m_cRef);
+        if (c.result != S_OK) {
+            EXPECT_EQ(nullptr, p);
+            if (c.f->m_pOleObject) {
+                EXPECT_EQ(subBefore, c.f->m_pOleObject->m_cRef);
+            }
+        } else if (c.iid == &IID_IOleObject) {
+            EXPECT_EQ(static_cast<IUnknown*>(c.f->m_pOleObject), p);
+            EXPECT_EQ(subBefore + 1, c.f->m_pOleObject->m_cRef);
+        } else {
+            EXPECT_EQ(static_cast<IUnknown*>(c.f), p);
+        }
+    }
+    // The sub-object's release gives back its count and the object's.
+    made->m_pOleObject->Release();
+    made->Release();
+    EXPECT_EQ(1u, made->m_cRef);
+    bare->Release();
+    bare->Release();
+}
+
+TEST_F(ProgramTest, NotifyContainerPassesUnknownKindsBackAndRenamesOnlyALockedChart) {
+    ASSERT_TRUE(Start());
+    Figure* f = GetChartFigure(Charts()[0]);
+    EXPECT_EQ(9, f->NotifyContainer(9));
+    std::vector<std::string> log;
+    Recorder holder(&log);
+    f->m_pOleAdviseHolder = &holder;
+    EXPECT_EQ(9, f->NotifyContainer(9));
+    // No chart to lock: the rename is not sent.
+    hwndCurrentChart = HWND{};
+    EXPECT_EQ(4, f->NotifyContainer(2));
+    EXPECT_TRUE(log.empty());
+    hwndCurrentChart = Charts()[0];
+    EXPECT_EQ(S_OK, f->NotifyContainer(2));
+    EXPECT_EQ(std::vector<std::string>{"rename"}, log);
+    f->m_pOleAdviseHolder = nullptr;
+}
+
+} // namespace

@@ -14,11 +14,14 @@
 #include "shell/commands.h"
 #include "shell/file_state.h"
 #include "shell/intl.h"
+#include "shell/menu_state.h"
 #include "shell/recent_files.h"
 #include "shell/status_notice.h"
 
+#include <array>
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <fstream>
 
 namespace {
@@ -264,6 +267,72 @@ TEST_F(ProgramTest, ADoubleClickOnTheMaximisedChartsMenuBoxClosesIt) {
     SendMessage(hwndFrame, WM_NCLBUTTONDBLCLK, static_cast<WPARAM>(HTMENU), MAKELPARAM(box.x, box.y));
     Pump();
     EXPECT_FALSE(IsWindow(chart));
+}
+
+} // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+// A child's place in its parent as left, top, width, height.
+std::array<LONG, 4> boxOf(HWND child) {
+    const RECT r = placeOf(child);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(ProgramTest, ASizedFrameStacksTheBarsAndTheClientByTheLineHeight) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(19, nBarTextHeight);
+    SendMessage(hwndFrame, WM_SIZE, 0, MAKELPARAM(1000, 700));
+    EXPECT_EQ((std::array<LONG, 4>{0, 0, 1000, 23}), boxOf(hwndButtonBar));
+    EXPECT_EQ((std::array<LONG, 4>{0, 23, 1000, 652}), boxOf(hwndMDIClient));
+    EXPECT_EQ((std::array<LONG, 4>{0, 675, 1000, 25}), boxOf(hwndStatusBar));
+    // Without the button bar, the layout message gives its rows to the MDI client.
+    RECT client;
+    GetClientRect(hwndFrame, &client);
+    bButtonBarShown = 0;
+    SendMessage(hwndFrame, WM_FRAMELAYOUT, 0, 0);
+    EXPECT_EQ((std::array<LONG, 4>{0, 0, client.right, client.bottom - 25}), boxOf(hwndMDIClient));
+}
+
+TEST_F(ProgramTest, OverLongSettingsAreCut) {
+    WritePrivateProfileString("Korbo 4.0", "charts", std::string(300, 'd').c_str(), "Korbo.Ini");
+    WriteProfileString("intl", "sCurrency", "EURO$");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(std::string(235, 'd'), szChartsDir);
+    EXPECT_STREQ("EURO", szCurrency);
+    WriteProfileString("intl", nullptr, nullptr);
+    WritePrivateProfileString("Korbo 4.0", nullptr, nullptr, "Korbo.Ini");
+}
+
+TEST(RecentFiles, TheTopEntryAgainChangesNothingAndDoesNotRefreshTheMenus) {
+    ResetProgramState();
+    const char* start[4] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) std::strcpy(szRecentFiles[i], start[i]);
+    const int before = nUpdateMenusCalls;
+    AddRecentFile("a");
+    EXPECT_EQ(before, nUpdateMenusCalls);
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(start[i], szRecentFiles[i]);
+    AddRecentFile("b");
+    EXPECT_EQ(before + 1, nUpdateMenusCalls);
+    const char* moved[4] = {"b", "A", "C", "D"};
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(moved[i], szRecentFiles[i]);
+}
+
+TEST_F(ProgramTest, TheRecentListReadAtStartIsWrittenBackWithItsEmptyEntries) {
+    WritePrivateProfileString("Opened Files", "File1", "c:\\one.kq4", "korbo.ini");
+    WritePrivateProfileString("Opened Files", "File2", "c:\\two.kq4", "korbo.ini");
+    ASSERT_TRUE(Start({"/nonew"}));
+    End();
+    std::ifstream in(ProfileFilePath("Korbo.Ini"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("File1=c:\\one.kq4")) << text;
+    EXPECT_NE(std::string::npos, text.find("File2=c:\\two.kq4")) << text;
+    const size_t empty = text.find("File3=");
+    ASSERT_NE(std::string::npos, empty) << text;
+    EXPECT_TRUE(text[empty + 6] == '\r' || text[empty + 6] == '\n') << text;
+    WritePrivateProfileString("Opened Files", nullptr, nullptr, "korbo.ini");
 }
 
 } // namespace

@@ -274,3 +274,70 @@ TEST_F(ProgramTest, DiagnosticBoxesShowTheStartUpSteps) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, TheShowCommandMinimisesOrMaximisesTheFrame) {
+    struct Case {
+        int show;
+        bool iconic;
+    };
+    const Case cases[] = {{SW_SHOWMINIMIZED, true}, {SW_SHOWMINNOACTIVE, true}, {SW_SHOWNORMAL, false},
+                          {SW_SHOWMAXIMIZED, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show);
+        Restart();
+        ASSERT_TRUE(Start({}, c.show));
+        EXPECT_EQ(c.iconic, IsIconic(hwndFrame) != FALSE);
+        EXPECT_EQ(!c.iconic, IsZoomed(hwndFrame) != FALSE);
+        if (c.iconic) {
+            // A chart made while the frame is an icon is not created maximised, then
+            // shown maximised.
+            ASSERT_EQ(1u, Charts().size());
+            EXPECT_TRUE(IsZoomed(Charts()[0]));
+        }
+    }
+}
+
+TEST_F(ProgramTest, ASwitchInsideAWordLeavesTheRestAsTheFirstWord) {
+    ASSERT_TRUE(Start({"/no3dx"}));
+    EXPECT_EQ(0, b3dControls);
+    EXPECT_EQ(0, bWant3dControls);
+    // "x" names no chart: nothing opened, a new chart instead.
+    ASSERT_EQ(1u, Charts().size());
+    EXPECT_STREQ("", Chart(Charts()[0]).szFileName);
+}
+
+TEST_F(ProgramTest, EmbeddingWithAFileOpensItHiddenAndLeavesTheUserOut) {
+    const std::string path = WriteChart("plan.kq4");
+    ASSERT_TRUE(Start({"-embedding", path}));
+    EXPECT_FALSE(IsWindowVisible(hwndFrame));
+    ASSERT_EQ(1u, Charts().size());
+    EXPECT_STREQ(path.c_str(), Chart(Charts()[0]).szFileName);
+    EXPECT_EQ(0, bUserControl);
+}
+
+TEST_F(ProgramTest, AMissingChartOnTheCommandLineLeavesNoChart) {
+    kit::AcceptAllBoxes(IDOK);
+    ASSERT_TRUE(Start({(DriveC() / "gone.kq4").string()}));
+    EXPECT_TRUE(Charts().empty());
+    EXPECT_EQ(0, cObjects);
+    EXPECT_TRUE(IsWindow(hwndFrame));
+}
+
+TEST_F(ProgramTest, TheDiagnosticSwitchCountsOnlyAtTheStartOfTheLine) {
+    const std::string path = WriteChart("plan.kq4");
+    ASSERT_TRUE(Start({path, "/kwilt"}));
+    EXPECT_TRUE(MessageBoxLog().empty());
+    ASSERT_EQ(1u, Charts().size());
+    Restart();
+    kit::AcceptAllBoxes(IDOK);
+    ASSERT_TRUE(Start({"/KWILT", path}));
+    EXPECT_FALSE(MessageBoxLog().empty());
+    ASSERT_EQ(1u, Charts().size());
+    EXPECT_STREQ(path.c_str(), Chart(Charts()[0]).szFileName);
+}
+
+} // namespace
