@@ -11,6 +11,8 @@
 #include "shell/recent_files.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -323,6 +325,62 @@ TEST_F(ProgramTest, NotifyContainerPassesUnknownKindsBackAndRenamesOnlyALockedCh
     EXPECT_EQ(S_OK, f->NotifyContainer(2));
     EXPECT_EQ(std::vector<std::string>{"rename"}, log);
     f->m_pOleAdviseHolder = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, YesSavesAModifiedNamedChartAndNoLeavesItsFileAlone) {
+    const std::string path = WriteChart("named.kq4");
+    struct Case {
+        int answer;
+        bool written;
+    };
+    ASSERT_TRUE(Start({"/nonew"}));
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        SCOPED_TRACE(c.answer);
+        const std::string before = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }();
+        std::strcpy(szPendingFile, path.c_str());
+        Command(CMD_OPENDROPPEDFILE);
+        ASSERT_EQ(1u, Charts().size());
+        SCHED& s = Chart(Charts()[0]);
+        s.bModified = 1;
+        std::strcpy(s.szTitle1, "Saved title");
+        // A path of 50 characters or more is not shown in the question.
+        const std::string question = path.size() < 50 ? "Save Current Changes: " + path : "Save Current Changes: ";
+        kit::ExpectBox(kit::Box().text(question).answer(c.answer));
+        Command(CMD_CLOSE);
+        EXPECT_TRUE(Charts().empty());
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(c.written, after != before);
+        EXPECT_EQ(c.written, after.find("Saved title") != std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, OpeningAndClosingAChartFileGivesBackEveryBlock) {
+    const std::string path = WriteChart("blocks.kq4", [](SCHED&) {
+        kit::ChartBuilder b;
+        b.Lines(30).Cell(10, 0, 0, "Task ten");
+    });
+    ASSERT_TRUE(Start({path}));
+    // The first chart gave the printer its blocks; they stay with the program.
+    Command(CMD_CLOSE);
+    const int before = MemLiveBlocks();
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(szPendingFile, path.c_str());
+        Command(CMD_OPENDROPPEDFILE);
+        ASSERT_EQ(1u, Charts().size());
+        Command(CMD_CLOSE);
+        ASSERT_TRUE(Charts().empty());
+        EXPECT_EQ(before, MemLiveBlocks()) << i;
+    }
 }
 
 } // namespace
