@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,76 @@ TEST_F(ShareCheck, ALineOfNineHundredCharactersIsSearchedSafely) {
     std::string longer(2000, 'x');
     Write(longer + "\nSHARE /F:10\n");
     EXPECT_FALSE(CheckShareSettings(HWND{}));
+}
+
+} // namespace
+
+#include "platform/mem.h"
+#include "tests/kit/boxes.h"
+#include "tests/shell/box_spec.h"
+
+namespace {
+
+TEST_F(ShareCheck, EveryShareLineLeavesTheFileAsItWas) {
+    struct Case {
+        std::string text;
+        const char* dialog; // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"share /f:5099 /l:500\n", "SHAREWARN1"},
+        {"C:\\DOS\\SHARE.EXE /F:6000\n", "SHAREWARN1"},
+        {"/F:9999 SHARE /L:500\n", "SHAREWARN1"},
+        {"LH C:\\SHARE\\X /F:6000 /L:600\n", nullptr},
+        {"share /f:5100\nshare /l:500\n", nullptr},
+        {"SHARE /F:999999999999999999 /L:500\n", nullptr},
+        {"SHARE /F:5100 /L:500", nullptr}, // no final line feed
+        {"echo nothing here\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        shown.clear();
+        Write(c.text);
+        const auto stamp = fs::last_write_time(autoexec());
+        EXPECT_EQ(c.dialog ? FALSE : TRUE, CheckShareSettings(HWND{}));
+        if (c.dialog) {
+            ASSERT_EQ(1u, shown.size());
+            EXPECT_EQ(c.dialog, shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        std::ifstream in(autoexec(), std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(c.text, after);
+        EXPECT_EQ(stamp, fs::last_write_time(autoexec()));
+        // Only button 99 writes the settings file.
+        EXPECT_FALSE(fs::exists(ProfileFilePath("Korbo.Ini")));
+    }
+    // No file at all: fine.
+    fs::remove(autoexec());
+    shown.clear();
+    EXPECT_TRUE(CheckShareSettings(HWND{}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ShareCheck, TheNextStartAfterDoNotDisplayAgainSkipsTheCheck) {
+    Write("SHARE /F:10\n");
+    answer = 99;
+    EXPECT_FALSE(CheckShareSettings(HWND{}));
+    answer = 1;
+    shown.clear();
+    EXPECT_TRUE(CheckShareSettings(HWND{}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ShareCheck, NoLineBufferGivesTheMemoryMessage) {
+    Write("SHARE /F:6000 /L:600\n");
+    HWND owner = CreateWindowHeadless("ShareOwner", "", HWND{});
+    kit::ExpectBox(kit::Box().text("Memory Problems").owner(owner));
+    MemFailNth(1);
+    EXPECT_FALSE(CheckShareSettings(owner));
+    MemFailNth(0);
+    EXPECT_TRUE(shown.empty());
+    DestroyWindow(owner);
 }
 
 } // namespace
