@@ -17,6 +17,7 @@
 #include "shell/menu_state.h"
 #include "shell/recent_files.h"
 #include "shell/status_notice.h"
+#include "shell/welcome_box.h"
 
 #include <array>
 #include <cstring>
@@ -333,6 +334,74 @@ TEST_F(ProgramTest, TheRecentListReadAtStartIsWrittenBackWithItsEmptyEntries) {
     ASSERT_NE(std::string::npos, empty) << text;
     EXPECT_TRUE(text[empty + 6] == '\r' || text[empty + 6] == '\n') << text;
     WritePrivateProfileString("Opened Files", nullptr, nullptr, "korbo.ini");
+}
+
+} // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ProgramTest, AnyMissingWorkBlockEndsStartUpWithTheSettingsFileUntouched) {
+    WritePrivateProfileString("Opened Files", "File1", "c:\\kept.kq4", "korbo.ini");
+    WritePrivateProfileString("Opened Files", "File2", "c:\\also.kq4", "korbo.ini");
+    const std::string ini = fileBytes(ProfileFilePath("Korbo.Ini"));
+    // The frame's third, seventh and twentieth work blocks.
+    for (int n : {4, 8, 21}) {
+        SCOPED_TRACE(n);
+        Restart();
+        const int before = MemLiveBlocks();
+        MemFailNth(n);
+        kit::ExpectBox(kit::Box().text("Memory Problems").owner(std::nullopt));
+        EXPECT_FALSE(Start());
+        MemFailNth(0);
+        EXPECT_EQ(0, result);
+        EXPECT_FALSE(IsWindow(hwndFrame));
+        EXPECT_FALSE(IsWindow(hwndWelcomeBox));
+        EXPECT_EQ(ini, fileBytes(ProfileFilePath("Korbo.Ini")));
+        for (HGLOBAL h : theProgram.hWorkBlocks) EXPECT_FALSE(h);
+        EXPECT_EQ(before, MemLiveBlocks());
+    }
+    WritePrivateProfileString("Opened Files", nullptr, nullptr, "korbo.ini");
+}
+
+TEST_F(ProgramTest, WithoutAPrinterTheBoxesComeInOrderAndTheRecentFilesStay) {
+    WritePrivateProfileString("Opened Files", "File1", "c:\\kept.kq4", "korbo.ini");
+    ForceNoPrinters(true);
+    kit::AcceptAllBoxes(IDOK);
+    ASSERT_TRUE(Start());
+    ForceNoPrinters(false);
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(0, QuitCode());
+    std::vector<const MessageBoxRecord*> boxes;
+    for (const MessageBoxRecord& r : MessageBoxLog()) boxes.push_back(&r);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ("No default printer was found", boxes[0]->text);
+    EXPECT_EQ(0u, boxes[1]->text.rfind("Korbo requires a Default Printer.", 0));
+    EXPECT_EQ("Korbo", boxes[1]->caption);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONSTOP), boxes[1]->flags & MB_ICONMASK);
+    End();
+    char value[64];
+    GetPrivateProfileString("Opened Files", "File1", "", value, sizeof value, "korbo.ini");
+    EXPECT_STREQ("c:\\kept.kq4", value);
+    WritePrivateProfileString("Opened Files", nullptr, nullptr, "korbo.ini");
+}
+
+TEST_F(ProgramTest, ATickAfterTheWelcomeBoxClosedDoesNothing) {
+    ASSERT_TRUE(Start({"/nonew"}));
+    for (int i = 0; i < 4; ++i) Command(CMD_ARRANGEICONS);
+    ASSERT_EQ(0, bWelcomeBoxUp);
+    const HWND focus = GetFocus();
+    TickWelcomeBox();
+    Pump();
+    EXPECT_EQ(0, bWelcomeBoxUp);
+    EXPECT_FALSE(IsWindow(hwndWelcomeBox));
+    EXPECT_EQ(focus, GetFocus());
 }
 
 } // namespace
