@@ -358,6 +358,9 @@ void PaintGraphPane(HWND pane) {
     if (onBehalf) {
         dc = GetDC(pane);
         if (IsRectEmpty(&update)) GetClientRect(pane, &update);
+        // No paint erases the pane here: its background goes first, as an erase would,
+        // so that nothing of the picture before the scroll stays beside the page.
+        FillRect(dc, &update, HBRUSH{static_cast<uint32_t>(GetClassLongPtr(pane, GCW_HBRBACKGROUND))});
     } else {
         dc = BeginPaint(pane, &ps);
         update = ps.rcPaint;

@@ -312,3 +312,103 @@ TEST_F(PaneWork, TheActualSizeCommandMarksTheChartModifiedOtherZoomsDoNot) {
 }
 
 } // namespace
+
+namespace {
+
+class PaneScroll : public Panes {};
+
+TEST_F(PaneScroll, ScrollsFromAGivenPlaceAreClampedAndRemembered) {
+    SCHED& s = OpenChart();
+    ASSERT_GT(nScrollMaxY, 20);
+    HWND pane = s.hwndMainPane;
+    const int maxY = nScrollMaxY;
+    struct Case {
+        UINT code;
+        int from, pos;
+        int to, lastStep;
+    };
+    const int pageY = std::max(1, nPaneHeight / nScrollStepY);
+    const Case cases[] = {
+        {SB_LINEDOWN, 0, 0, 6, 6},
+        {SB_LINEDOWN, maxY - 2, 0, maxY, 6},
+        {SB_LINEUP, 0, 0, 0, -6},
+        {SB_PAGEDOWN, 0, 0, std::min(pageY, maxY), pageY},
+        {SB_THUMBPOSITION, 6, 16, 16, 10},
+        {SB_THUMBTRACK, 6, 16, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Chart(chart).nScrollY = static_cast<int16_t>(c.from);
+        Scroll(pane, WM_VSCROLL, c.code, c.pos);
+        EXPECT_EQ(c.to, Chart(chart).nScrollY);
+        EXPECT_EQ(c.lastStep, nLastScrollStepY);
+        if (c.to != c.from) {
+            EXPECT_EQ(c.to, GetScrollPos(Chart(chart).hwndMainPane, SB_VERT));
+        }
+    }
+}
+
+TEST_F(PaneScroll, TheFrozenLeftPaneScrollsByItsOwnStepsAndTheCornerFollows) {
+    SCHED& s = OpenChart(100);
+    Command(CMD_FREEZE);
+    ASSERT_EQ(1, Chart(chart).bFrozen);
+    HWND left = Chart(chart).hwndLeftPane;
+    struct Case {
+        UINT code;
+        int from, pos, to;
+    };
+    const int unitX = nScrollStepX;
+    ASSERT_GT(unitX, 0);
+    const Case cases[] = {
+        {SB_LINELEFT, 10, 0, 6},
+        {SB_LINERIGHT, 0, 0, 5},
+        {SB_THUMBPOSITION, 0, 70, 70 / unitX},
+        {SB_THUMBTRACK, 3, 40, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetScrollXLeft(static_cast<int16_t>(c.from));
+        const LRESULT r = Scroll(left, WM_HSCROLL, c.code, c.pos);
+        EXPECT_EQ(0, r);
+        EXPECT_EQ(c.to, GetScrollXLeft());
+        EXPECT_EQ(0, Chart(chart).nScrollXRight);
+    }
+    (void)s;
+}
+
+// The pixels of a pane's picture.
+std::vector<uint32_t> pixelsOf(HWND pane) {
+    const Surface* img = GetWindowSurface(pane);
+    if (!img) return {};
+    return std::vector<uint32_t>(img->data(), img->data() + img->width() * img->height());
+}
+
+TEST_F(PaneScroll, AFrozenVerticalScrollRepaintsTheLeftPaneWithTheMainPane) {
+    const std::string path = WriteChart("named-lines.kq4", [](SCHED& s) {
+        kit::ChartBuilder b;
+        b.Lines(39);
+        for (int line = 0; line < 40; ++line) b.Cell(line, 0, 0, "Task " + std::to_string(line));
+        s.nLinesPerPage = 40;
+        s.nZoom = 100;
+    });
+    ASSERT_TRUE(Start({path}));
+    chart = Charts().at(0);
+    Command(CMD_FREEZE);
+    ASSERT_EQ(1, Chart(chart).bFrozen);
+    HWND left = Chart(chart).hwndLeftPane;
+    const std::vector<uint32_t> before = pixelsOf(left);
+    ASSERT_FALSE(before.empty());
+    Scroll(Chart(chart).hwndMainPane, WM_VSCROLL, SB_LINEDOWN);
+    ASSERT_EQ(6, Chart(chart).nScrollY);
+    EXPECT_EQ(0, bPaintLeftPaneFirst);
+    // The line texts moved up in the left pane, and what it shows is what a full repaint
+    // of it at the new place shows.
+    const std::vector<uint32_t> after = pixelsOf(left);
+    EXPECT_NE(before, after);
+    InvalidateRect(left, nullptr, TRUE);
+    UpdateWindow(left);
+    Pump();
+    EXPECT_EQ(after, pixelsOf(left));
+}
+
+} // namespace
