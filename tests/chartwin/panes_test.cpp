@@ -6,11 +6,13 @@
 #include "chartwin/panes.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
+#include "render/chart_mapping.h"
 #include "render/output.h"
 #include "shell/commands.h"
 #include "shell/cursors.h"
 #include "shell/main_menu.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -409,6 +411,66 @@ TEST_F(PaneScroll, AFrozenVerticalScrollRepaintsTheLeftPaneWithTheMainPane) {
     UpdateWindow(left);
     Pump();
     EXPECT_EQ(after, pixelsOf(left));
+}
+
+} // namespace
+
+namespace {
+
+class PaneLayout : public Panes {};
+
+// A child's place in its parent: left, top, right, bottom.
+std::array<LONG, 4> placeIn(HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(GetParent(child), &tl);
+    ScreenToClient(GetParent(child), &br);
+    return {tl.x, tl.y, br.x, br.y};
+}
+
+TEST_F(PaneLayout, TheFrozenSplitIsTheWidestLeftColumnAtMostHalfTheWindow) {
+    struct Case {
+        float widths[3];
+        bool half; // the widest column is wider than half the window
+    };
+    const Case cases[] = {{{1.2f, 3.0f, 0.8f}, false}, {{1.2f, 30.0f, 0.8f}, true}};
+    SCHED& first = OpenChart();
+    (void)first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widths[1]);
+        SCHED& s = Chart(chart);
+        s.fLeftColWidth.fill(0.0f);
+        for (int i = 0; i < 3; ++i) s.fLeftColWidth[i] = c.widths[i];
+        // Two rows of date headings: the heading pane's depth.
+        s.nHeadUnit[0] = 3;
+        s.nHeadUnit[1] = 1;
+        Command(CMD_FREEZE);
+        SCHED& f = Chart(chart);
+        ASSERT_EQ(1, f.bFrozen);
+        RECT client;
+        GetClientRect(chart, &client);
+        const int W = client.right, T = client.bottom;
+        int widest = 0;
+        for (int col = 0; col < 5; ++col)
+            widest = std::max(widest, LogicalToDeviceX(f.nColRightX[col]) - LogicalToDeviceX(f.nColLeftX[col]));
+        const int split = f.nFrozenSplitX;
+        EXPECT_EQ(c.half ? W / 2 : widest, split);
+        using Box = std::array<LONG, 4>;
+        const Box main = placeIn(f.hwndMainPane), head = placeIn(f.hwndHeadPane), left = placeIn(f.hwndLeftPane),
+                  corner = placeIn(f.hwndCornerPane);
+        const LONG H = main[1];
+        EXPECT_GT(H, 0);
+        EXPECT_EQ((Box{split, H, W, T}), main);
+        EXPECT_EQ((Box{split, 0, W, H}), head);
+        EXPECT_EQ((Box{0, H, split, T}), left);
+        EXPECT_EQ((Box{0, 0, split, H}), corner);
+        Command(CMD_FREEZE);
+        ASSERT_EQ(0, Chart(chart).bFrozen);
+        // Unfrozen, the main pane fills the window alone.
+        EXPECT_EQ((Box{0, 0, W, T}), placeIn(Chart(chart).hwndMainPane));
+        EXPECT_FALSE(IsWindowVisible(Chart(chart).hwndLeftPane));
+    }
 }
 
 } // namespace
