@@ -474,3 +474,82 @@ TEST_F(PaneLayout, TheFrozenSplitIsTheWidestLeftColumnAtMostHalfTheWindow) {
 }
 
 } // namespace
+
+#include "chartwin/page_geometry.h"
+#include "chartwin/pane_header.h"
+
+namespace {
+
+class PaneBrackets : public Panes {};
+
+TEST_F(PaneBrackets, TheGeometryBracketRestoresEveryValueExactlyAndANestedSaveDoesNothing) {
+    OpenChart();
+    Command(CMD_FREEZE);
+    SCHED& s = Chart(chart);
+    ASSERT_EQ(1, s.bFrozen);
+    RestorePageGeometry();
+    // Values that do not round-trip through a narrower type by accident.
+    s.dChartWidth = 11.123456789;
+    s.dChartHeight = 8.987654321;
+    s.fMarginTop = 0.3f;
+    s.fMarginBottom = 0.45f;
+    s.fMarginRight = 0.55f;
+    s.fMarginLeft = 0.65f;
+    s.dLegendHeight = 1.0000001;
+    s.fLeftColWidth = {1.1f, 0.7f, 0.3f, 0.0f, 0.05f};
+    const SCHED copy = s;
+    for (HWND pane : {s.hwndMainPane, s.hwndHeadPane, s.hwndLeftPane, s.hwndCornerPane}) {
+        SavePageGeometry(pane);
+        SCHED& saved = Chart(chart);
+        ASSERT_EQ(1, saved.bPageGeomSaved);
+        const double narrowed = saved.dChartWidth;
+        // A second save while one is kept changes nothing.
+        SavePageGeometry(s.hwndMainPane);
+        EXPECT_EQ(narrowed, Chart(chart).dChartWidth);
+        RestorePageGeometry();
+        SCHED& r = Chart(chart);
+        EXPECT_EQ(0, r.bPageGeomSaved);
+        EXPECT_EQ(0, std::memcmp(&copy.dChartWidth, &r.dChartWidth, sizeof r.dChartWidth));
+        EXPECT_EQ(0, std::memcmp(&copy.dChartHeight, &r.dChartHeight, sizeof r.dChartHeight));
+        EXPECT_EQ(0, std::memcmp(&copy.dLegendHeight, &r.dLegendHeight, sizeof r.dLegendHeight));
+        EXPECT_EQ(copy.fMarginTop, r.fMarginTop);
+        EXPECT_EQ(copy.fMarginBottom, r.fMarginBottom);
+        EXPECT_EQ(copy.fMarginRight, r.fMarginRight);
+        EXPECT_EQ(copy.fMarginLeft, r.fMarginLeft);
+        EXPECT_EQ(copy.fLeftColWidth, r.fLeftColWidth);
+    }
+    // Nothing saved: a restore changes nothing.
+    Chart(chart).dChartWidth = 5.0;
+    RestorePageGeometry();
+    EXPECT_EQ(5.0, Chart(chart).dChartWidth);
+    Chart(chart).dChartWidth = copy.dChartWidth;
+}
+
+TEST_F(PaneBrackets, TheHeaderBracketPutsBackTitlesFlagsUnitsAndLevels) {
+    SCHED& s = OpenChart();
+    std::strcpy(s.szTitle1, "One");
+    std::strcpy(s.szTitle2, "Two");
+    std::strcpy(s.szTitle3, "Three");
+    s.bShowPageNumber = 1;
+    s.bShowAsOfDate = 1;
+    s.nHeadUnit = {3, 1, 0, 2};
+    s.nHeadLevels = 2;
+    BlankPageHeader();
+    SCHED& b = Chart(chart);
+    EXPECT_STREQ("", b.szTitle1);
+    EXPECT_STREQ("", b.szTitle3);
+    EXPECT_EQ(0, b.bShowPageNumber);
+    EXPECT_EQ(0, b.bShowAsOfDate);
+    EXPECT_EQ(-1, b.nHeadLevels);
+    RestorePageHeader();
+    SCHED& r = Chart(chart);
+    EXPECT_STREQ("One", r.szTitle1);
+    EXPECT_STREQ("Two", r.szTitle2);
+    EXPECT_STREQ("Three", r.szTitle3);
+    EXPECT_EQ(1, r.bShowPageNumber);
+    EXPECT_EQ(1, r.bShowAsOfDate);
+    EXPECT_EQ((std::array<int16_t, 4>{3, 1, 0, 2}), r.nHeadUnit);
+    EXPECT_EQ(2, r.nHeadLevels);
+}
+
+} // namespace
