@@ -553,3 +553,107 @@ TEST_F(PaneBrackets, TheHeaderBracketPutsBackTitlesFlagsUnitsAndLevels) {
 }
 
 } // namespace
+
+namespace {
+
+class PanePaint : public Panes {
+protected:
+    void Repaint() {
+        InvalidateRect(Chart(chart).hwndMainPane, nullptr, TRUE);
+        UpdateWindow(Chart(chart).hwndMainPane);
+        Pump();
+    }
+};
+
+TEST_F(PanePaint, APaintEndsTheSelectionUnlessItIsKept) {
+    struct Case {
+        const char* what;
+        int16_t kind, line, textTool, keep;
+        int16_t kindAfter;
+        bool listsKept;
+    };
+    const Case cases[] = {
+        {"a line", 1, 3, 0, 0, -1, false},
+        {"a symbol of the page", 2, 3, 0, 0, -1, true},
+        {"a free text with the text tool armed", 30, 3, 1, 0, 30, false},
+        {"a line, kept", 1, 3, 0, 1, 1, true},
+        {"a symbol, kept", 2, 3, 0, 1, 2, true},
+    };
+    OpenChart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCHED& s = Chart(chart);
+        s.nSelKind = c.kind;
+        s.Select_LineNo = c.line;
+        s.bFreeTextTool = c.textTool;
+        s.aSelLines[0] = c.line;
+        s.nSelLineLast = 0;
+        s.nSelSymLast = 0;
+        bKeepSelection = c.keep;
+        Repaint();
+        bKeepSelection = 0;
+        SCHED& a = Chart(chart);
+        EXPECT_EQ(c.kindAfter, a.nSelKind);
+        EXPECT_EQ(c.listsKept ? 0 : -1, a.nSelLineLast);
+        EXPECT_EQ(c.listsKept ? 0 : -1, a.nSelSymLast);
+        a.bFreeTextTool = 0;
+        a.nSelKind = -1;
+    }
+}
+
+TEST_F(PanePaint, APaintDuringPrintingChildCreationOrACellEditOnlyValidates) {
+    OpenChart();
+    struct Case {
+        const char* what;
+        void (*set)(SCHED&, HWND);
+        void (*clear)(SCHED&);
+    };
+    const Case cases[] = {
+        {"printer output", [](SCHED&, HWND) { nOutputKind = OUT_PRINTER; }, [](SCHED&) { nOutputKind = OUT_SCREEN; }},
+        {"child creation", [](SCHED&, HWND) { bChartCreating = 1; }, [](SCHED&) { bChartCreating = 0; }},
+        {"a cell edit in the pane",
+         [](SCHED& s, HWND pane) {
+             s.bCellEdit = 1;
+             hwndEditPane = pane;
+             bPaneScrolled = 0;
+         },
+         [](SCHED& s) {
+             s.bCellEdit = 0;
+             hwndEditPane = HWND{};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCHED& s = Chart(chart);
+        HWND pane = s.hwndMainPane;
+        s.nSelKind = 1;
+        s.nSelLineLast = 0;
+        const Surface* img = GetWindowSurface(pane);
+        ASSERT_NE(nullptr, img);
+        const std::vector<uint32_t> before(img->data(), img->data() + img->width() * img->height());
+        // Paint over the picture: a pane that draws puts the chart back.
+        HDC dc = GetDC(pane);
+        RECT all;
+        GetClientRect(pane, &all);
+        FillRect(dc, &all, HBRUSH{GetStockObject(BLACK_BRUSH).id});
+        ReleaseDC(pane, dc);
+        c.set(s, pane);
+        InvalidateRect(pane, nullptr, FALSE);
+        SendMessage(pane, WM_PAINT, 0, 0);
+        c.clear(Chart(chart));
+        RECT left;
+        EXPECT_FALSE(GetUpdateRect(pane, &left, FALSE));
+        // Not drawn: still black, and the after-paint steps did not run.
+        const Surface* now = GetWindowSurface(pane);
+        EXPECT_EQ(0xFF000000u, now->pixel(now->width() / 2, now->height() / 2));
+        EXPECT_EQ(1, Chart(chart).nSelKind);
+        EXPECT_EQ(0, Chart(chart).nSelLineLast);
+        // The next ordinary paint draws the chart again.
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+        const Surface* again = GetWindowSurface(pane);
+        EXPECT_EQ(before, std::vector<uint32_t>(again->data(), again->data() + again->width() * again->height()));
+    }
+}
+
+} // namespace
