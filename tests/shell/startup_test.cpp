@@ -341,3 +341,33 @@ TEST_F(ProgramTest, TheDiagnosticSwitchCountsOnlyAtTheStartOfTheLine) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
+    const std::string path = WriteChart("plan.kq4", [](SCHED& s) {
+        kit::ChartBuilder b;
+        b.Lines(44).Cell(44, 0, 0, "Last task");
+        s.nLinesPerPage = 20;
+    });
+    PrintRequests().clear();
+    ASSERT_TRUE(Start({path + "/print"}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    // The frame is shown as asked, not maximised.
+    EXPECT_FALSE(IsZoomed(hwndFrame));
+    ASSERT_EQ(1u, Charts().size());
+    SCHED& s = Chart(Charts()[0]);
+    EXPECT_STREQ(path.c_str(), s.szFileName);
+    // The chart's toolbox window is not shown for printing.
+    ASSERT_TRUE(IsWindow(s.hwndToolbox));
+    EXPECT_FALSE(IsWindowVisible(s.hwndToolbox));
+    Pump();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(0, QuitCode());
+    ASSERT_EQ(1u, PrintRequests().size());
+    EXPECT_EQ(1, PrintRequests()[0].firstPage);
+    EXPECT_EQ(3, PrintRequests()[0].lastPage);
+}
+
+} // namespace
