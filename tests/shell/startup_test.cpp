@@ -371,3 +371,29 @@ TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, ACsvFileWithATemplateWordNamesTheTemplateOnTheImportedChart) {
+    const std::filesystem::path csv = DriveC() / "data.csv";
+    { std::ofstream(csv) << "Design,1/2/1991\n"; }
+    // The template: a chart file in the templates folder, with settings of its own.
+    std::filesystem::create_directories(DriveC() / "korbo");
+    const std::string weekly = WriteChart("weekly", [](SCHED& t) { t.nZoom = 200; });
+    std::filesystem::rename(weekly, DriveC() / "korbo" / "weekly");
+    nImportCalls = 0;
+    ASSERT_TRUE(Start({csv.string(), "/expanded10", "/templateweekly"}));
+    ASSERT_EQ(1u, Charts().size());
+    EXPECT_EQ(1, nImportCalls);
+    EXPECT_EQ(9, lastImportCall.importKind);
+    SCHED& s = Chart(Charts()[0]);
+    // The template's settings came first; the import kept them.
+    EXPECT_STREQ("weekly", s.szTemplateName);
+    EXPECT_EQ(200, s.nZoom);
+    EXPECT_STREQ("", s.szFileName);
+    EXPECT_EQ(0, s.bHasFileName);
+}
+
+} // namespace
