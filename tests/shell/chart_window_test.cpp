@@ -384,3 +384,85 @@ TEST_F(ProgramTest, OpeningAndClosingAChartFileGivesBackEveryBlock) {
 }
 
 } // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, AModifiedLinkOpenedChartAsksFirstThenTellsItsContainer) {
+    ASSERT_TRUE(Start());
+    Figure* f = GetChartFigure(Charts()[0]);
+    std::vector<std::string> log;
+    Recorder holder(&log);
+    DataRecorder data(&log);
+    SiteRecorder site(&log);
+    f->m_pOleAdviseHolder = &holder;
+    f->m_pDataAdviseHolder = &data;
+    f->m_pClientSite = &site;
+    SCHED& s = Chart(Charts()[0]);
+    s.bLinkOpened = 1;
+    s.bModified = 1;
+    // Cancel keeps it and tells nobody.
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").answer(IDCANCEL));
+    Command(CMD_CLOSE);
+    EXPECT_EQ(1u, Charts().size());
+    EXPECT_TRUE(log.empty());
+    kit::ExpectBox(kit::Box().text("Save Current Changes: Schedule1").answer(IDNO));
+    Command(CMD_CLOSE);
+    EXPECT_TRUE(Charts().empty());
+    EXPECT_EQ((std::vector<std::string>{"data", "saveobject", "close"}), log);
+}
+
+TEST_F(ProgramTest, ASnapshotBetweenTwoNewChartsTakesNoNumber) {
+    ASSERT_TRUE(Start());
+    bInvisibleInstance = 1;
+    Figure* f = new Figure(DecrementObjectCount);
+    ASSERT_TRUE(f->CreateChartWindow(FALSE));
+    bInvisibleInstance = 0;
+    f->AddRef();
+    ++cObjects;
+    Command(CMD_NEW);
+    EXPECT_EQ("Schedule2", titleOf(ActiveChart()));
+    f->SetCloseOnRelease(TRUE);
+    f->Release();
+    Pump();
+}
+
+TEST_F(ProgramTest, ActivationPostsTheFullMenusAndDeactivationTheShortOnes) {
+    ASSERT_TRUE(Start());
+    HWND chart = Charts()[0];
+    MSG msg;
+    while (PeekMessage(&msg, hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    SendMessage(chart, WM_MDIACTIVATE, FALSE, MAKELPARAM32(0, chart.id));
+    ASSERT_TRUE(PeekMessage(&msg, hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(CMD_SETMDIMENU, LOWORD(msg.wParam));
+    EXPECT_EQ(MAKELPARAM32(hMenuInit.id, hMenuInitFile.id), msg.lParam);
+    SendMessage(chart, WM_MDIACTIVATE, TRUE, MAKELPARAM32(chart.id, 0));
+    ASSERT_TRUE(PeekMessage(&msg, hwndFrame, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(CMD_SETMDIMENU, LOWORD(msg.wParam));
+    EXPECT_EQ(MAKELPARAM32(hMenuFull.id, hMenuWindow.id), msg.lParam);
+    // After the last chart closes the frame shows the short menu.
+    Command(CMD_CLOSE);
+    EXPECT_EQ(hMenuInit, GetMenu(hwndFrame));
+}
+
+TEST_F(ProgramTest, AFailedChartUnderEmbeddingClosesTheFrameNobodyControls) {
+    ASSERT_TRUE(Start({"/embedding"}));
+    ASSERT_EQ(0, bUserControl);
+    MSG msg;
+    while (PeekMessage(&msg, hwndFrame, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    }
+    ++cObjects; // the object the container asked for
+    Figure* f = new Figure(DecrementObjectCount);
+    f->AddRef();
+    FailSubObjectAllocation(2);
+    EXPECT_FALSE(f->CreateChartWindow(TRUE));
+    FailSubObjectAllocation(0);
+    f->Release();
+    EXPECT_EQ(0, cObjects);
+    EXPECT_EQ(0, LiveFigureCount());
+    EXPECT_TRUE(PeekMessage(&msg, hwndFrame, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+}
+
+} // namespace
