@@ -1,0 +1,443 @@
+// Start-up with a large chart named on the command line, against its floor: loading the same
+// file into a chart and painting page 1 once on a surface of the main pane's size. Also a
+// run of line-down scrolls of the main pane at 100 %, against one full repaint of the pane.
+// The chart has 8000 task lines with 16 symbols each and a text in every cell; it is built
+// in code and written once as a KV400 file into a temporary folder.
+//
+// Start-up registers the program's window classes, so this is a program of its own.
+#include "core/chart_blocks.h"
+#include "core/current_chart.h"
+#include "core/defaults.h"
+#include "core/records.h"
+#include "core/sched.h"
+#include "core/task_lines.h"
+#include "core/text_store.h"
+#include "exchange/printer_setup.h"
+#include "files/chart_v400.h"
+#include "files/load_dispatcher.h"
+#include "ole/com.h"
+#include "platform/fs.h"
+#include "platform/mem.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+#include "platform/win.h"
+#include "render/chart_painter.h"
+#include "render/font_lists.h"
+#include "render/output.h"
+#include "render/redo_flags.h"
+#include "shell/file_state.h"
+#include "shell/frame_state.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 8000;
+constexpr int kSymbolsPerLine = 16;
+constexpr int kScrollSteps = 100;
+
+std::string chartPath;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "startup bench: %s\n", what);
+    std::abort();
+}
+
+// Every box is answered No (the close of the program asks nothing else of a clean chart).
+void answerBoxesNo() {
+    SetMessageBoxHandler([](const MessageBoxRecord&) { return IDNO; });
+}
+
+// Program state, window layer and OLE as at the launch of a fresh process.
+void freshProcess() {
+    ResetWindowLayer();
+    ResetProgramState();
+    ResetComLibrary();
+    ForceNoPrinters(false);
+    UseSystemPrinters(false);
+    SetFileSharingAvailable(true);
+    ClearMessageBoxLog();
+    answerBoxesNo();
+}
+
+void releasePrinterBlocks() {
+    if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
+    if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
+    hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
+    szPrinterDriver.clear();
+    szPrinterDevice.clear();
+    szPrinterPort.clear();
+}
+
+// The printer and the font lists the painter needs outside a running program.
+void prepareOutput() {
+    UseSystemPrinters(false);
+    szPrinterDriver = "PDF";
+    szPrinterDevice = "PDF Printer";
+    szPrinterPort = "FILE:";
+    ReadPrinterGeometry();
+    nOutputKind = OUT_SCREEN;
+    BuildFontLists();
+    nOutputKind = OUT_PRINTER;
+    BuildFontLists();
+    nOutputKind = OUT_SCREEN;
+}
+
+// Every cell of every line gets the same text, each column's heap grown in large steps.
+void fillCellTexts(int lines) {
+    static const char kText[] = "A cell text of a task";
+    const int len = int(sizeof kText - 1);
+    SCHED& s = *lpSched;
+    for (int side = 0; side < 2; ++side)
+        for (int c = 0; c < 5; ++c) {
+            const int e = side * 5 + c;
+            const int64_t need = int64_t(lines) * len + 2;
+            while (s.dwBytesColumnText[e] < need)
+                if (!GrowColumnText(
+                        int16_t(std::min<int64_t>(30000, need - s.dwBytesColumnText[e])), side, c))
+                    fail("no room for the cell texts");
+            LockChartBlocks();
+            char* heap = s.lpColumnText[e];
+            int32_t at = s.ColumnTextLen[e] + 1;
+            for (int n = 0; n < lines; ++n, at += len) {
+                std::memcpy(heap + at, kText, size_t(len));
+                TASKLINE& t = s.lpTaskLines[n];
+                (side ? t.lRightTextOff[c] : t.lLeftTextOff[c]) = at;
+                (side ? t.nRightTextLen[c] : t.nLeftTextLen[c]) = int16_t(len);
+            }
+            s.ColumnTextLen[e] = at - 1;
+            UnlockChartBlocks();
+        }
+}
+
+// The current chart's content: the lines, 16 symbols a line, ten text columns, 50 lines a
+// page, two heading levels, three titles, the page caption and the as-of date, links
+// between lines 120 below and 70 above; at 100 %.
+void buildChart() {
+    SCHED& s = *lpSched;
+    s.nLinesPerPage = 50;
+    s.nLastSymbol = -1;
+    s.dtStart = DATEREC{1, 1, 2020, 0};
+    s.dtEnd = DATEREC{12, 31, 2021, 0};
+    s.nHeadUnit = {1, 3, 0, 0};
+    std::strcpy(s.szTitle1, "Benchmark Schedule");
+    std::strcpy(s.szTitle2, "Eight thousand lines");
+    std::strcpy(s.szTitle3, "Start-up");
+    s.bShowPageNumber = s.bShowAsOfDate = 1;
+    s.fLeftColWidth = {0.6f, 0.5f, 0.4f, 0.3f, 0.3f};
+    s.fRightColWidth = {0.4f, 0.3f, 0.3f, 0.3f, 0.3f};
+    for (int c = 0; c < 5; ++c) {
+        std::strcpy(s.aLeftCols[c].szColHead1, "Left");
+        std::strcpy(s.aRightCols[c].szColHead1, "Right");
+    }
+    if (!SetTaskLineCapacity(kLines - 1)) fail("no room for the lines");
+    s.nLastLine = int16_t(kLines - 1);
+    for (int n = 0; n < kLines; ++n)
+        for (int k = 0; k < kSymbolsPerLine; ++k) {
+            if (!GrowSymbols()) fail("no room for the symbols");
+            ++s.nLastSymbol;
+            LockChartBlocks();
+            s.lpSymMap[n].aSymbolNo[k] = s.nLastSymbol;
+            s.lpTaskLines[n].nLastSym = int16_t(k);
+            SYM1& a = s.lpSym1[s.nLastSymbol];
+            SYM2& b = s.lpSym2[s.nLastSymbol];
+            SYM3& c = s.lpSym3[s.nLastSymbol];
+            a = SYM1{};
+            b = SYM2{};
+            c = SYM3{};
+            b.nNextSym = b.nNextSym2 = -1;
+            b.nSymTextOff = -1;
+            b.nLink1Line = b.nLink2Line = c.nLink3Line = c.nLink4Line = c.nLink5Line = -1;
+            a.nDateHPlace = a.nTextHPlace = a.nDateVPlace = a.nTextVPlace = a.nSymTextSize = -1;
+            a.nSymMonth = int16_t(1 + k % 12);
+            a.nSymDay = 10;
+            a.nSymYear = 2020;
+            a.nSymHour = 12;
+            UnlockChartBlocks();
+        }
+    fillCellTexts(kLines);
+    LockChartBlocks();
+    for (int n = 0; n < kLines; ++n) {
+        for (int slot : {0, 8})
+            if (n + 120 < kLines) AddTaskLink(n, slot, n + 120, slot, 1);
+        for (int slot : {4, 12})
+            if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
+    }
+    UnlockChartBlocks();
+    s.nZoom = 100;
+    s.nScrollX = s.nScrollY = 0;
+    s.nCurPage = 1;
+}
+
+// Builds the chart and writes it as a KV400 file to `path`; the process is fresh after.
+void writeChartFile(const std::string& path) {
+    freshProcess();
+    prepareOutput();
+    HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
+    HWND window = CreateWindowHeadless("KorboMain", "", frame);
+    hwndFrame = frame;
+    bStartupState = 0;
+    hwndCurrentChart = window;
+    if (!CreateChartRecord()) fail("no chart record");
+    lpSched->hwndChart = window;
+    SetNewChartDefaults();
+    buildChart();
+    OFSTRUCT of;
+    HFILE h = OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE);
+    if (h == HFILE_ERROR) fail("the chart file cannot be made");
+    const int16_t written = WriteChartV400(h);
+    _lclose(h);
+    if (written != 0) fail("the chart file was not written");
+    hwndCurrentChart = window;
+    LockCurrentChart();
+    FreeChartBlocks();
+    FreeChartRecord();
+    DestroyWindow(frame);
+    hwndCurrentChart = HWND{};
+    hwndFrame = HWND{};
+    releasePrinterBlocks();
+    freshProcess();
+}
+
+// ---- the running program ----------------------------------------------------------------
+
+bool running = false;
+bool quitSeen = false;
+
+// WinMain up to its loop with the chart on the command line, then the loop until idle.
+void startProgram() {
+    CommandLine cmd;
+    cmd.args = {chartPath};
+    int result = 0;
+    if (!RunStartup(HINSTANCE{1}, HINSTANCE{}, cmd, SW_SHOWNORMAL, &result)) fail("start-up ended");
+    running = true;
+    quitSeen = RunMessageLoop(true) != 0;
+    if (quitSeen) fail("the program quit during start-up");
+}
+
+// The chart window of the running program (the active MDI child) made current.
+SCHED& runningChart() {
+    HWND chart = HWND{LOHALF(SendMessage(hwndMDIClient, WM_MDIGETACTIVE, 0, 0))};
+    if (!chart) fail("no chart window after start-up");
+    hwndCurrentChart = chart;
+    LockCurrentChart();
+    if (!lpSched) fail("the chart window has no record");
+    return *lpSched;
+}
+
+// Closes the chart and the frame, reads the quit message, ends the program and leaves a
+// fresh process.
+void endProgram() {
+    if (!running) return;
+    if (!quitSeen && hwndFrame && IsWindow(hwndFrame)) {
+        PostMessage(hwndFrame, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 10 && !quitSeen; ++i) quitSeen = RunMessageLoop(true) != 0;
+    }
+    FinishProgram();
+    running = quitSeen = false;
+    releasePrinterBlocks();
+    freshProcess();
+}
+
+// The main pane's client size after start-up, found once by a start-up of its own.
+SIZE mainPaneSize() {
+    static SIZE size = [] {
+        endProgram();
+        startProgram();
+        RECT rc;
+        GetClientRect(runningChart().hwndMainPane, &rc);
+        endProgram();
+        return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+    }();
+    return size;
+}
+
+// (a) From WinMain to idle with page 1 painted; the program ends after each start-up.
+void BM_StartupToIdle(benchmark::State& state) {
+    endProgram();
+    for (auto _ : state) {
+        startProgram();
+        state.PauseTiming();
+        SCHED& s = runningChart();
+        if (s.nLastLine != kLines - 1) fail("start-up did not load the chart");
+        if (GetWindowPaintCount(s.hwndMainPane) == 0) fail("page 1 was not painted");
+        endProgram();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToIdle)->Unit(benchmark::kMillisecond);
+
+LRESULT PanePaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        hwndDrawPane = hwnd;
+        rcUpdate = ps.rcPaint;
+        hdcOut = dc;
+        nOutputKind = OUT_SCREEN;
+        PaintChart(hwnd);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// (b) The floor: the file loaded into a chart by LoadFileIntoChart, then one paint of page 1
+// on a pane of the size start-up gave the main pane.
+void BM_LoadAndPaintPageOne(benchmark::State& state) {
+    const SIZE pane = mainPaneSize();
+    endProgram();
+    prepareOutput();
+    nScrollStepX = 8;
+    nScrollStepY = 16;
+    WNDCLASS wc;
+    wc.lpfnWndProc = PanePaintProc;
+    wc.lpszClassName = "KorboBenchPane";
+    RegisterClass(&wc);
+    HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
+    hwndFrame = frame;
+    bStartupState = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HWND window = CreateWindowHeadless("KorboMain", "", frame);
+        hwndCurrentChart = window;
+        if (!CreateChartRecord()) fail("no chart record");
+        SCHED& s = *lpSched;
+        s.hwndChart = window;
+        SetNewChartDefaults();
+        HWND paneWnd = CreateWindow("KorboBenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, pane.cx, pane.cy,
+                                    HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+        s.hwndMainPane = paneWnd;
+        lstrcpyn(s.szFileName, chartPath.c_str(), sizeof s.szFileName);
+        nOpenMode = 0;
+        bAskFileName = 0;
+        state.ResumeTiming();
+
+        OFSTRUCT of;
+        char name[256] = {};
+        if (!LoadFileIntoChart(window, &of, name)) fail("the chart file was not loaded");
+        hwndCurrentChart = window;
+        LockCurrentChart();
+        bRelayoutLines = bHeadingsDirty = 1;
+        InvalidateRect(paneWnd, nullptr, TRUE);
+        UpdateWindow(paneWnd);
+
+        state.PauseTiming();
+        hwndCurrentChart = window;
+        LockCurrentChart();
+        if (lpSched->nLastLine != kLines - 1) fail("the chart file was read short");
+        if (lpSched->hChartFile > 0) _lclose(lpSched->hChartFile);
+        lpSched->hChartFile = 0;
+        DestroyWindow(paneWnd);
+        FreeChartBlocks();
+        FreeChartRecord();
+        DestroyWindow(window);
+        hwndCurrentChart = HWND{};
+        state.ResumeTiming();
+    }
+    DestroyWindow(frame);
+    hwndFrame = HWND{};
+    releasePrinterBlocks();
+    freshProcess();
+    state.counters["pane_width"] = double(pane.cx);
+    state.counters["pane_height"] = double(pane.cy);
+}
+BENCHMARK(BM_LoadAndPaintPageOne)->Unit(benchmark::kMillisecond);
+
+// The running program for the scroll and repaint runs, started once; its main pane at 100 %
+// and scrolled to the top.
+SCHED& programAtTop() {
+    if (!running) startProgram();
+    SCHED& s = runningChart();
+    if (s.nZoom != 100) fail("the chart is not at 100 %");
+    SendMessage(s.hwndMainPane, WM_VSCROLL, SB_TOP, 0);
+    RunMessageLoop(true);
+    return runningChart();
+}
+
+// (c) 100 line-down scrolls of the main pane, each painted before the next; from the top
+// again when the page's end is reached, so that every step moves.
+void BM_LineDownScroll100(benchmark::State& state) {
+    SCHED* s = &programAtTop();
+    const HWND pane = s->hwndMainPane;
+    int64_t moved = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kScrollSteps; ++i) {
+            s = &runningChart();
+            const int16_t before = s->nScrollY;
+            SendMessage(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+            s = &runningChart();
+            if (s->nScrollY != before) {
+                ++moved;
+                continue;
+            }
+            state.PauseTiming();
+            SendMessage(pane, WM_VSCROLL, SB_TOP, 0);
+            state.ResumeTiming();
+            --i;
+            if (s->nScrollY == before && before == 0) fail("the main pane does not scroll");
+        }
+        state.PauseTiming();
+        RunMessageLoop(true);
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = benchmark::Counter(double(moved), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LineDownScroll100)->Unit(benchmark::kMillisecond);
+
+// (d) One full repaint of the main pane.
+void BM_FullRepaintMainPane(benchmark::State& state) {
+    SCHED& s = programAtTop();
+    const HWND pane = s.hwndMainPane;
+    for (auto _ : state) {
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+    }
+    RunMessageLoop(true);
+}
+BENCHMARK(BM_FullRepaintMainPane)->Unit(benchmark::kMillisecond);
+
+std::string makeSandbox() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "korbo-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    return tmpl;
+}
+
+} // namespace
+
+// The program's folders in a fresh temporary directory, as for the tests, and the chart
+// file in its drive C:.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string sandbox = makeSandbox();
+    const std::filesystem::path root(sandbox);
+    for (const char* sub : {"c", "config/korbo", "print", "home"})
+        std::filesystem::create_directories(root / sub);
+    setenv("KORBO_DRIVE_C", (root / "c").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("KORBO_PRINT_DIR", (root / "print").c_str(), 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    chartPath = (root / "c" / "Large.kq4").string();
+    writeChartFile(chartPath);
+    benchmark::RunSpecifiedBenchmarks();
+    endProgram();
+    benchmark::Shutdown();
+    ResetWindowLayer();
+    std::error_code ec;
+    std::filesystem::remove_all(sandbox, ec);
+    return 0;
+}
