@@ -1,13 +1,18 @@
 // PrintDlg: the default printer's blocks (PD_RETURNDEFAULT), Printer Setup and the Print
 // dialog: the printers, the orientation and the paper (and, printing, the page range and
-// copies), answered by the handler.
+// copies). Printer Setup is answered by the handler; so is the Print dialog while a
+// handler is set, else it runs as a dialog of the window layer (template PRINTDLG, or the
+// caller's with PD_ENABLEPRINTTEMPLATE, and the caller's hook).
 #include "platform/cdlg_print.h"
 
 #include "platform/cdlg.h"
+#include "platform/dlg.h"
 #include "platform/mem.h"
+#include "platform/msgbox.h"
 #include "platform/print.h"
 #include "platform/print_internal.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -62,6 +67,183 @@ HDC deviceFor(const PrinterName& n, const DEVMODE& dm, bool info) {
 constexpr DWORD kStructSize = 0x0001;   // CDERR_STRUCTSIZE
 constexpr DWORD kNoHook = 0x000B;       // CDERR_NOHOOK
 constexpr DWORD kMemory = 0x0009;       // CDERR_MEMALLOCFAILURE
+constexpr DWORD kFindRes = 0x0006;      // CDERR_FINDRESFAILURE
+
+// ---- the Print dialog on the window layer ----
+
+constexpr int kPrinterLine = 1093;
+constexpr int kRangeAll = 1056;
+constexpr int kRangeSelection = 1057;
+constexpr int kRangePages = 1058;
+constexpr int kFrom = 1152;
+constexpr int kTo = 1153;
+constexpr int kCopies = 1154;
+constexpr int kCollate = 1041;
+constexpr int kSetup = 1024;
+
+struct PrintDialogRun {
+    PRINTDLG* pd = nullptr;
+    PrinterName printer;
+    DEVMODE dm{};
+    bool ready = false; // WM_INITDIALOG is done: edits now mean the Pages range
+};
+
+std::string numberText(long v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void showPrinterLine(HWND dlg, const PrintDialogRun& run) {
+    std::string line = run.printer.device + " on " + run.printer.port;
+    SetDlgItemText(dlg, kPrinterLine, line.c_str());
+}
+
+// A number field inside lo..hi; otherwise a box, the field selected, and false.
+bool readField(HWND dlg, int id, long lo, long hi, long* out) {
+    char text[32] = {};
+    GetDlgItemText(dlg, id, text, sizeof text);
+    const char* b = text;
+    while (*b == ' ') ++b;
+    const char* e = b + std::strlen(b);
+    while (e > b && e[-1] == ' ') --e;
+    long v = 0;
+    auto r = std::from_chars(b, e, v);
+    if (b != e && r.ec == std::errc() && r.ptr == e && v >= lo && v <= hi) {
+        *out = v;
+        return true;
+    }
+    std::string msg = "This value is not within the page range.\nEnter a number between " + numberText(lo) +
+                      " and " + numberText(hi) + ".";
+    if (id == kCopies) msg = "The number of copies must be between " + numberText(lo) + " and " + numberText(hi) + ".";
+    MessageBox(dlg, msg.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dlg, id));
+    SendDlgItemMessage(dlg, id, EM_SETSEL, 0, MAKELPARAM32(0, 0xFFFF));
+    return false;
+}
+
+// OK: the fields checked and written into the record; false keeps the dialog open.
+bool acceptFields(HWND dlg, PrintDialogRun& run) {
+    PRINTDLG& pd = *run.pd;
+    long copies = 1;
+    if (!readField(dlg, kCopies, 1, 9999, &copies)) return false;
+    WORD from = pd.nFromPage, to = pd.nToPage;
+    const bool pages = IsDlgButtonChecked(dlg, kRangePages) == BST_CHECKED;
+    if (pages) {
+        long lo = pd.nMinPage, hi = pd.nMaxPage < pd.nMinPage ? pd.nMinPage : pd.nMaxPage, f = 0, t = 0;
+        if (!readField(dlg, kFrom, lo, hi, &f)) return false;
+        if (!readField(dlg, kTo, lo, hi, &t)) return false;
+        if (f > t) {
+            MessageBox(dlg, "The From page is after the To page.", "Print", MB_OK | MB_ICONEXCLAMATION);
+            SetFocus(GetDlgItem(dlg, kFrom));
+            return false;
+        }
+        from = static_cast<WORD>(f);
+        to = static_cast<WORD>(t);
+    }
+    pd.Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_COLLATE);
+    if (pages) pd.Flags |= PD_PAGENUMS;
+    if (IsWindowVisible(GetDlgItem(dlg, kCollate)) && IsDlgButtonChecked(dlg, kCollate) == BST_CHECKED)
+        pd.Flags |= PD_COLLATE;
+    pd.nFromPage = from;
+    pd.nToPage = to;
+    pd.nCopies = static_cast<WORD>(copies);
+    return true;
+}
+
+// Printer Setup on the dialog's device mode and names; the printer line follows.
+void runSetup(HWND dlg, PrintDialogRun& run) {
+    PRINTDLG& pd = *run.pd;
+    HGLOBAL names = storeNames(pd.hDevNames, run.printer, 0);
+    HGLOBAL mode = store(pd.hDevMode, &run.dm, sizeof run.dm);
+    if (!names || !mode) return;
+    pd.hDevNames = names;
+    pd.hDevMode = mode;
+    PRINTDLG setup{};
+    setup.lStructSize = kPrintDlgSize;
+    setup.hwndOwner = dlg;
+    setup.hDevMode = mode;
+    setup.hDevNames = names;
+    setup.Flags = PD_PRINTSETUP;
+    setup.hInstance = pd.hInstance;
+    if (!PrintDlg(&setup)) return;
+    std::string driver, device, port;
+    PrinterName chosen;
+    if (ReadDevNamesBlock(setup.hDevNames, &driver, &device, &port) &&
+        FindPrinterName(device.c_str(), driver.c_str(), &chosen))
+        run.printer = chosen;
+    DEVMODE dm;
+    if (ReadDevModeBlock(setup.hDevMode, &dm)) run.dm = dm;
+    showPrinterLine(dlg, run);
+}
+
+PrintDialogRun* runOf(HWND dlg) { return reinterpret_cast<PrintDialogRun*>(GetWindowLongPtr(dlg, DWL_USER)); }
+
+BOOL PrintDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        auto* run = reinterpret_cast<PrintDialogRun*>(lParam);
+        SetWindowLongPtr(dlg, DWL_USER, lParam);
+        PRINTDLG& pd = *run->pd;
+        showPrinterLine(dlg, *run);
+        CheckRadioButton(dlg, kRangeAll, kRangePages, (pd.Flags & PD_PAGENUMS) ? kRangePages : kRangeAll);
+        EnableWindow(GetDlgItem(dlg, kRangeSelection), FALSE);
+        if (pd.Flags & PD_NOPAGENUMS) {
+            for (int id : {kRangePages, kFrom, kTo}) EnableWindow(GetDlgItem(dlg, id), FALSE);
+        }
+        SetDlgItemInt(dlg, kFrom, pd.nFromPage, FALSE);
+        SetDlgItemInt(dlg, kTo, pd.nToPage, FALSE);
+        SetDlgItemInt(dlg, kCopies, pd.nCopies ? pd.nCopies : 1, FALSE);
+        CheckDlgButton(dlg, kCollate, (pd.Flags & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
+        if ((pd.Flags & PD_ENABLEPRINTHOOK) && pd.lpfnPrintHook) pd.lpfnPrintHook(dlg, msg, wParam, LPARAM(&pd));
+        run->ready = true;
+        return TRUE;
+    }
+    PrintDialogRun* run = runOf(dlg);
+    if (!run) return FALSE;
+    PRINTDLG& pd = *run->pd;
+    if ((pd.Flags & PD_ENABLEPRINTHOOK) && pd.lpfnPrintHook && pd.lpfnPrintHook(dlg, msg, wParam, lParam))
+        return TRUE;
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(static_cast<DWORD>(wParam));
+    const UINT code = HIWORD(static_cast<DWORD>(lParam));
+    switch (id) {
+    case IDOK:
+        if (acceptFields(dlg, *run)) EndDialog(dlg, IDOK);
+        return TRUE;
+    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case kSetup: runSetup(dlg, *run); return TRUE;
+    case kFrom:
+    case kTo:
+        // Typing a page number chooses the Pages range.
+        if (code == EN_CHANGE && run->ready && IsWindowEnabled(GetDlgItem(dlg, kRangePages)))
+            CheckRadioButton(dlg, kRangeAll, kRangePages, kRangePages);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL runPrintDialog(PRINTDLG* pd, const PrinterName& current, const DEVMODE& dm) {
+    PrintDialogRun run;
+    run.pd = pd;
+    run.printer = current;
+    run.dm = dm;
+    const char* templ = (pd->Flags & PD_ENABLEPRINTTEMPLATE) && pd->lpPrintTemplateName ? pd->lpPrintTemplateName
+                                                                                          : "PRINTDLG";
+    int r = DialogBoxParam(pd->hInstance, templ, pd->hwndOwner, PrintDialogProc, LPARAM(&run));
+    if (r == -1) return fail(kFindRes);
+    // The blocks hold the printer shown last, also after Cancel.
+    HGLOBAL names = storeNames(pd->hDevNames, run.printer, 0);
+    HGLOBAL mode = store(pd->hDevMode, &run.dm, sizeof run.dm);
+    if (!names || !mode) return fail(kMemory);
+    pd->hDevNames = names;
+    pd->hDevMode = mode;
+    if (r != IDOK) return FALSE;
+    if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
+        pd->hDC = deviceFor(run.printer, run.dm, !(pd->Flags & PD_RETURNDC));
+        if (!pd->hDC) return fail(PDERR_CREATEICFAILURE);
+    }
+    return TRUE;
+}
 
 } // namespace
 
@@ -118,6 +300,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     c.papers = PrinterPapers(current.device.c_str());
     s.choices = c;
     s.log.push_back(*pd);
+    if (!(pd->Flags & PD_PRINTSETUP) && !s.handler) return runPrintDialog(pd, current, dm);
     PrintDialogHandler h = s.handler;
     std::optional<PrintDialogAnswer> a = h ? h(*pd) : std::nullopt;
     if (!a) return FALSE;

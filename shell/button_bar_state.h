@@ -3,6 +3,18 @@
 
 #include "platform/base.h"
 
+#include <vector>
+
 extern HWND hwndButtonBar;
 constexpr int kFaceComboId = 401;
 constexpr int kSizeComboId = 402;
+
+// Shows a button of the bar pressed (1) or up again (0). Until the button bar exists the
+// requests are only recorded, in order.
+void SetBarButtonState(int id, int pressed);
+struct BarButtonState {
+    int id = 0;
+    int pressed = 0;
+};
+const std::vector<BarButtonState>& BarButtonStateLog();
+void ClearBarButtonStateLog();

@@ -39,6 +39,9 @@ LRESULT TestPaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(hwnd, &ps);
         if (IsPaintPassRunning()) {
             DeferPanePaint(hwnd, ps.rcPaint);
+        } else if (nOutputKind > OUT_SCREEN) {
+            // A print job is running between its pages: the pane is validated without
+            // painting, so the job's DC and scale factors stay as they are.
         } else {
             ++nPanePaints;
             // Another pane than the last one: its headings and lines are laid out anew.
