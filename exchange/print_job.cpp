@@ -113,14 +113,16 @@ void enableChartAndFrame(SCHED& s, BOOL enable) {
 
 void redoAll() { bRedoGridLines = bRedoLineLayout = bRedoHeadings = 1; }
 
-// The tiles across (or down) a page: the chart less both margins over the printable
-// size, truncated. A printable size not above 0 gives one tile; at most 100 tiles, so
-// that a damaged size never makes an undefined conversion or an endless job.
-int tilesOf(double chart, double margin, double printable) {
+// The last tile index across (or down) a page: the chart less both margins over the
+// printable size, truncated. A printable size not above 0 gives one tile. Tiles end
+// where the 16-bit device coordinates do (window origins past 32767 wrap), so a damaged
+// size never makes an undefined conversion or an endless job.
+int tilesOf(double chart, double margin, double printable, int resolution) {
     if (!(printable > 0)) return 0;
     const double n = (chart - 2 * margin) / printable;
     if (!(n > 0)) return 0;
-    return n >= 99 ? 99 : static_cast<int>(n);
+    const int limit = resolution > 0 ? 32767 / resolution : 0;
+    return n >= limit ? limit : static_cast<int>(n);
 }
 
 // The job's paper: the physical page size, or the printable size when the printer does
@@ -434,8 +436,8 @@ void PrintChart(HWND hwndOwner) {
             nOutputKind = OUT_PRINTER;
             const bool tiles = nPrintScaling == PRSCALE_SPECIFIED && (c.dChartWidth > paperW || c.dChartHeight > paperH);
             if (tiles) {
-                const int nX = tilesOf(c.dChartWidth, fPaperMarginX, dJobPrintableWidth);
-                const int nY = tilesOf(c.dChartHeight, fPaperMarginY, dJobPrintableHeight);
+                const int nX = tilesOf(c.dChartWidth, fPaperMarginX, dJobPrintableWidth, nDevHorzRes);
+                const int nY = tilesOf(c.dChartHeight, fPaperMarginY, dJobPrintableHeight, nDevVertRes);
                 for (int x = 0; x <= nX; ++x)
                     for (int y = 0; y <= nY; ++y) {
                         PrintSheet(x, y);

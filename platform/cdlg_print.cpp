@@ -1,8 +1,8 @@
 // PrintDlg: the default printer's blocks (PD_RETURNDEFAULT), Printer Setup and the Print
 // dialog: the printers, the orientation and the paper (and, printing, the page range and
-// copies). Printer Setup is answered by the handler; so is the Print dialog while a
-// handler is set, else it runs as a dialog of the window layer (template PRINTDLG, or the
-// caller's with PD_ENABLEPRINTTEMPLATE, and the caller's hook).
+// copies). Printer Setup is answered by the handler; the Print dialog runs as a dialog of
+// the window layer (template PRINTDLG, or the caller's with PD_ENABLEPRINTTEMPLATE, and
+// the caller's hook with PD_ENABLEPRINTHOOK).
 #include "platform/cdlg_print.h"
 
 #include "platform/cdlg.h"
@@ -300,7 +300,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     c.papers = PrinterPapers(current.device.c_str());
     s.choices = c;
     s.log.push_back(*pd);
-    if (!(pd->Flags & PD_PRINTSETUP) && !s.handler) return runPrintDialog(pd, current, dm);
+    if (!(pd->Flags & PD_PRINTSETUP)) return runPrintDialog(pd, current, dm);
     PrintDialogHandler h = s.handler;
     std::optional<PrintDialogAnswer> a = h ? h(*pd) : std::nullopt;
     if (!a) return FALSE;
