@@ -205,7 +205,7 @@ BOOL PrintDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     if (msg != WM_COMMAND) return FALSE;
     const int id = LOWORD(static_cast<DWORD>(wParam));
-    const UINT code = HIWORD(static_cast<DWORD>(lParam));
+    const UINT code = HIHALF(lParam);
     switch (id) {
     case IDOK:
         if (acceptFields(dlg, *run)) EndDialog(dlg, IDOK);
