@@ -225,3 +225,6 @@ int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 int SetAbortProc(HDC hdc, ABORTPROC proc);
+// Milliseconds from StartPage to EndPage of each page of the last job that started, on
+// any printer (for benchmarks).
+const std::vector<double>& PrintJobPageMillis();

@@ -11,6 +11,7 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,12 @@
 #include <unistd.h>
 
 namespace {
+
+std::vector<double>& pageMillis() {
+    static std::vector<double> v;
+    return v;
+}
+std::chrono::steady_clock::time_point pageStart;
 
 std::map<std::string, PrinterJobRecord>& records() {
     static std::map<std::string, PrinterJobRecord> r;
@@ -170,6 +177,8 @@ const PrinterJobRecord& TestPrinterJobs(const char* device) { return records()[u
 
 void ClearTestPrinterJobs() { records().clear(); }
 
+const std::vector<double>& PrintJobPageMillis() { return pageMillis(); }
+
 int SetAbortProc(HDC hdc, ABORTPROC proc) {
     PrinterPages* pp = jobPrinter(hdc);
     if (!pp) return SP_ERROR;
@@ -204,6 +213,7 @@ int StartDoc(HDC hdc, const DOCINFO*) {
         pp->job.tempPath = temp;
     }
     pp->job.active = true;
+    pageMillis().clear();
     static int jobs = 0;
     return ++jobs;
 }
@@ -223,6 +233,7 @@ int StartPage(HDC hdc) {
     if (pp->pdf && pp->job.pagesStarted > 0 && !Graphics().pdfNewPage(*pp->pdf)) return SP_ERROR;
     ++pp->job.pagesStarted;
     pp->job.inPage = true;
+    pageStart = std::chrono::steady_clock::now();
     if (pp->pages) {
         DcState* dc = FindDC(hdc);
         pp->pages->emplace_back(std::max(dc->caps.horzRes, 0), std::max(dc->caps.vertRes, 0));
@@ -238,6 +249,7 @@ int EndPage(HDC hdc) {
     PrinterPages* pp = jobPrinter(hdc);
     if (!pp || !pp->job.active || !pp->job.inPage) return SP_ERROR;
     pp->job.inPage = false;
+    pageMillis().push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pageStart).count());
     const int sheet = pp->job.pagesStarted;
     PrinterJobRecord* rec = testRecord(*pp);
     size_t sheetIndex = 0;
