@@ -222,6 +222,97 @@ BOOL PrintDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// ---- Printer Setup on the window layer (when no handler answers it) ----
+
+constexpr int kSetupPrinter = 1136;
+constexpr int kSetupPaper = 1137;
+constexpr int kPortrait = 1056;
+constexpr int kLandscape = 1057;
+
+struct SetupRun {
+    std::vector<PrinterName> printers;
+    size_t current = 0;
+    int16_t orientation = DMORIENT_PORTRAIT;
+    int16_t paper = DMPAPER_LETTER;
+    std::vector<int16_t> papers;
+    PrintDialogAnswer answer;
+};
+
+std::string paperName(int16_t dm) {
+    switch (dm) {
+    case DMPAPER_LETTER: return "Letter 8 1/2 x 11 in";
+    case DMPAPER_LEGAL: return "Legal 8 1/2 x 14 in";
+    case DMPAPER_A3: return "A3 297 x 420 mm";
+    case DMPAPER_A4: return "A4 210 x 297 mm";
+    default: return "Paper " + numberText(dm);
+    }
+}
+
+void fillPapers(HWND dlg, SetupRun& run, int16_t wanted) {
+    run.papers = PrinterPapers(run.printers[run.current].device.c_str());
+    SendDlgItemMessage(dlg, kSetupPaper, CB_RESETCONTENT, 0, 0);
+    int pick = 0;
+    for (size_t k = 0; k < run.papers.size(); ++k) {
+        const std::string name = paperName(run.papers[k]);
+        SendDlgItemMessage(dlg, kSetupPaper, CB_ADDSTRING, 0, LPARAM(name.c_str()));
+        if (run.papers[k] == wanted) pick = static_cast<int>(k);
+    }
+    SendDlgItemMessage(dlg, kSetupPaper, CB_SETCURSEL, WPARAM(pick), 0);
+}
+
+SetupRun* setupOf(HWND dlg) { return reinterpret_cast<SetupRun*>(GetWindowLongPtr(dlg, DWL_USER)); }
+
+BOOL SetupDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        auto* run = reinterpret_cast<SetupRun*>(lParam);
+        SetWindowLongPtr(dlg, DWL_USER, lParam);
+        for (const PrinterName& p : run->printers)
+            SendDlgItemMessage(dlg, kSetupPrinter, CB_ADDSTRING, 0, LPARAM(p.device.c_str()));
+        SendDlgItemMessage(dlg, kSetupPrinter, CB_SETCURSEL, WPARAM(run->current), 0);
+        CheckRadioButton(dlg, kPortrait, kLandscape, run->orientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
+        fillPapers(dlg, *run, run->paper);
+        return TRUE;
+    }
+    SetupRun* run = setupOf(dlg);
+    if (!run || msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(static_cast<DWORD>(wParam));
+    if (id == kSetupPrinter && HIHALF(lParam) == CBN_SELCHANGE) {
+        const LRESULT sel = SendDlgItemMessage(dlg, kSetupPrinter, CB_GETCURSEL, 0, 0);
+        if (sel >= 0 && static_cast<size_t>(sel) < run->printers.size()) {
+            run->current = static_cast<size_t>(sel);
+            fillPapers(dlg, *run, run->paper);
+        }
+        return TRUE;
+    }
+    if (id == IDOK) {
+        run->answer.printer = run->printers[run->current].device;
+        run->answer.orientation =
+            IsDlgButtonChecked(dlg, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        const LRESULT sel = SendDlgItemMessage(dlg, kSetupPaper, CB_GETCURSEL, 0, 0);
+        if (sel >= 0 && static_cast<size_t>(sel) < run->papers.size()) run->answer.paper = run->papers[size_t(sel)];
+        EndDialog(dlg, IDOK);
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The answer of the window layer's Printer Setup; nothing for Cancel.
+std::optional<PrintDialogAnswer> runSetupDialog(const PRINTDLG& pd, const PrintDialogChoices& c,
+                                                const std::vector<PrinterName>& printers) {
+    SetupRun run;
+    run.printers = printers;
+    run.current = c.current < printers.size() ? c.current : 0;
+    run.orientation = c.orientation;
+    run.paper = c.paper;
+    const int r = DialogBoxParam(pd.hInstance, "PRNSETUP", pd.hwndOwner, SetupDialogProc, LPARAM(&run));
+    if (r != IDOK) return std::nullopt;
+    return run.answer;
+}
+
 BOOL runPrintDialog(PRINTDLG* pd, const PrinterName& current, const DEVMODE& dm) {
     PrintDialogRun run;
     run.pd = pd;
@@ -302,7 +393,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     s.log.push_back(*pd);
     if (!(pd->Flags & PD_PRINTSETUP)) return runPrintDialog(pd, current, dm);
     PrintDialogHandler h = s.handler;
-    std::optional<PrintDialogAnswer> a = h ? h(*pd) : std::nullopt;
+    std::optional<PrintDialogAnswer> a = h ? h(*pd) : runSetupDialog(*pd, c, printers);
     if (!a) return FALSE;
     if (a->error) return fail(a->error);
     if (!a->printer.empty() && lstrcmpi(a->printer.c_str(), current.device.c_str()) != 0) {

@@ -288,6 +288,28 @@ TEST_F(PrintPdf, SetupInThePrintDialogSwitchesThePrinter) {
     EXPECT_TRUE(PdfFiles(folder).empty());
 }
 
+TEST_F(PrintPdf, PrinterSetupOnTheWindowLayerChoosesPrinterOrientationAndPaper) {
+    RegisterTestPrinter(printkit::PlainPrinter());
+    kit::ExpectDialog("PRNSETUP", kit::DialogScript()
+                                      .ExpectItems(1136, {"Plain Letter", "PDF Printer"})
+                                      .ExpectSelection(1136, 1)
+                                      .ExpectChecked(1057, BST_CHECKED)
+                                      .ExpectItems(1137, {"Letter 8 1/2 x 11 in", "Legal 8 1/2 x 14 in",
+                                                          "A4 210 x 297 mm", "A3 297 x 420 mm"})
+                                      .Select(1137, 2)
+                                      .Check(1056)
+                                      .Ok());
+    PrinterSetupCommand();
+    EXPECT_EQ("PDF Printer", szPrinterDevice);
+    EXPECT_EQ(0, S().bLandscape);
+    printkit::PrintPages(1, 1);
+    EXPECT_EQ("595 x 842 pts (A4)", PdfPageSize(onlyFile()));
+    kit::ExpectDialog("PRNSETUP", kit::DialogScript().Select(1136, 0).Ok());
+    PrinterSetupCommand();
+    EXPECT_EQ("Plain Letter", szPrinterDevice);
+    hdcOut = HDC{}; // the test pane's last paint
+}
+
 TEST_F(PrintPdf, CancelInThePrintDialogPrintsNothing) {
     SCHED& s = S();
     const printkit::Geometry before = printkit::GeometryOf(s);
