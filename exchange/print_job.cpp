@@ -60,6 +60,15 @@ struct SavedGeometry {
     int16_t curPage = 1;
 };
 
+// A double stored in a float field: beyond the float range it becomes the nearest limit
+// (such a conversion is otherwise undefined), NaN stays NaN.
+float toFloat(double v) {
+    constexpr double kMax = 3.4028234663852886e38;
+    if (v > kMax) return static_cast<float>(kMax);
+    if (v < -kMax) return static_cast<float>(-kMax);
+    return static_cast<float>(v);
+}
+
 SavedGeometry saveGeometry(const SCHED& s) {
     SavedGeometry g;
     g.chartWidth = s.dChartWidth;
@@ -93,17 +102,17 @@ void restoreGeometry(SCHED& s, const SavedGeometry& g) {
 
 // Scales the chart for the job by the factors.
 void scaleGeometry(SCHED& s, double fx, double fy) {
-    for (float& w : s.fLeftColWidth) w = static_cast<float>(w * fx);
-    for (float& w : s.fRightColWidth) w = static_cast<float>(w * fx);
+    for (float& w : s.fLeftColWidth) w = toFloat(w * fx);
+    for (float& w : s.fRightColWidth) w = toFloat(w * fx);
     s.dPaperWidth *= fx;
     s.dChartWidth *= fx;
-    s.fMarginLeft = static_cast<float>(s.fMarginLeft * fx);
-    s.fMarginRight = static_cast<float>(s.fMarginRight * fx);
+    s.fMarginLeft = toFloat(s.fMarginLeft * fx);
+    s.fMarginRight = toFloat(s.fMarginRight * fx);
     s.dPaperHeight *= fy;
     s.dChartHeight *= fy;
     s.dLegendHeight *= fy;
-    s.fMarginTop = static_cast<float>(s.fMarginTop * fy);
-    s.fMarginBottom = static_cast<float>(s.fMarginBottom * fy);
+    s.fMarginTop = toFloat(s.fMarginTop * fy);
+    s.fMarginBottom = toFloat(s.fMarginBottom * fy);
 }
 
 void enableChartAndFrame(SCHED& s, BOOL enable) {
@@ -400,8 +409,8 @@ void PrintChart(HWND hwndOwner) {
     dJobPrintableHeight = GetDeviceCaps(dc, VERTSIZE) / 25.4;
     const double paperW = jobPaper(dPhysPageWidth, dJobPrintableWidth);
     const double paperH = jobPaper(dPhysPageHeight, dJobPrintableHeight);
-    fPaperMarginX = static_cast<float>((paperW - dJobPrintableWidth) / 2);
-    fPaperMarginY = static_cast<float>((paperH - dJobPrintableHeight) / 2);
+    fPaperMarginX = toFloat((paperW - dJobPrintableWidth) / 2);
+    fPaperMarginY = toFloat((paperH - dJobPrintableHeight) / 2);
     // A chart of no size is printed as 11 x 8 inches; the factors of "Scale to Fit" are
     // taken from that size.
     if (!(s.dChartWidth > 0) || !(s.dChartHeight > 0)) {
@@ -411,8 +420,8 @@ void PrintChart(HWND hwndOwner) {
     if (nPrintScaling == PRSCALE_SPECIFIED) {
         fPrintScaleX = fPrintScaleY = 1.0f;
     } else if (nPrintScaling == PRSCALE_FIT) {
-        fPrintScaleX = static_cast<float>(paperW / s.dChartWidth);
-        fPrintScaleY = static_cast<float>(paperH / s.dChartHeight);
+        fPrintScaleX = toFloat(paperW / s.dChartWidth);
+        fPrintScaleY = toFloat(paperH / s.dChartHeight);
     }
     scaleGeometry(s, fPrintScaleX, fPrintScaleY);
     StartPrintJob(s.hwndChart);
