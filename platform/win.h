@@ -736,6 +736,11 @@ int TypedCharOfKeyMessage(LPARAM lParam);
 // the next timer on the real clock and otherwise gives up.
 using MessageWaitHandler = std::function<bool()>;
 void SetMessageWaitHandler(MessageWaitHandler handler);
+// Who is asked, without waiting, for input that has arrived when PeekMessage finds
+// nothing (the host's pending events), as the system is asked on Windows: loops that
+// keep going with PeekMessage (a print job's abort procedure) see clicks meanwhile.
+using MessagePollHandler = std::function<void()>;
+void SetMessagePollHandler(MessagePollHandler handler);
 // True when any message, input, paint or due timer is ready.
 BOOL HasPendingMessages();
 // Milliseconds until the next timer (or held scroll-bar arrow) is due, 0 when one is due
