@@ -140,6 +140,26 @@ TEST_F(WinQueue, PeekWithoutRemovingAndFilters) {
     EXPECT_FALSE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
 }
 
+TEST_F(WinQueue, AnEmptyQueueAsksTheHostOnceForArrivedInput) {
+    int polls = 0;
+    HWND target = hwnd;
+    SetMessagePollHandler([&] {
+        ++polls;
+        MSG inner;
+        EXPECT_FALSE(PeekMessage(&inner, HWND{}, 0, 0, PM_REMOVE)) << "the host is not asked again from inside";
+        if (polls == 1) PostMessage(target, C, 3, 0);
+    });
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(C, m.message);
+    EXPECT_FALSE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(2, polls);
+    PostMessage(hwnd, A, 1, 0);
+    ASSERT_TRUE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(2, polls) << "a waiting message needs no host";
+    SetMessagePollHandler(nullptr);
+}
+
 TEST_F(WinQueue, KeysTranslateToCharacters) {
     SetFocus(hwnd);
     struct Case {
