@@ -156,7 +156,11 @@ void runSetup(HWND dlg, PrintDialogRun& run) {
     PRINTDLG& pd = *run.pd;
     HGLOBAL names = storeNames(pd.hDevNames, run.printer, 0);
     HGLOBAL mode = store(pd.hDevMode, &run.dm, sizeof run.dm);
-    if (!names || !mode) return;
+    if (!names || !mode) {
+        if (names && names != pd.hDevNames) GlobalFree(names);
+        if (mode && mode != pd.hDevMode) GlobalFree(mode);
+        return;
+    }
     pd.hDevNames = names;
     pd.hDevMode = mode;
     PRINTDLG setup{};
@@ -325,7 +329,12 @@ BOOL runPrintDialog(PRINTDLG* pd, const PrinterName& current, const DEVMODE& dm)
     // The blocks hold the printer shown last, also after Cancel.
     HGLOBAL names = storeNames(pd->hDevNames, run.printer, 0);
     HGLOBAL mode = store(pd->hDevMode, &run.dm, sizeof run.dm);
-    if (!names || !mode) return fail(kMemory);
+    if (!names || !mode) {
+        // A block made here for the failed call goes; the caller's blocks stay its own.
+        if (names && names != pd->hDevNames) GlobalFree(names);
+        if (mode && mode != pd->hDevMode) GlobalFree(mode);
+        return fail(kMemory);
+    }
     pd->hDevNames = names;
     pd->hDevMode = mode;
     if (r != IDOK) return FALSE;
