@@ -4,7 +4,3 @@
 
 // Writes the text of a running in-place cell edit into its cell and ends the edit.
 inline void CommitCellEdit() {}
-
-// Commits any running in-place edit (cell or free text) before a command works on the
-// chart; nothing to do until the in-place editors exist.
-inline void EndInPlaceEdit() {}

@@ -1,7 +1,8 @@
 #include "exchange/print_commands.h"
 
-#include "chartwin/cell_edit_commit.h"
+#include "chartwin/chart_stubs.h"
 #include "core/current_chart.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "exchange/print_job.h"
@@ -10,7 +11,7 @@
 #include "render/invalidate.h"
 #include "render/output.h"
 #include "render/redo_flags.h"
-#include "shell/button_bar_state.h"
+#include "shell/button_bar.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 
@@ -46,7 +47,7 @@ void repaintToolbox() {
 void allPages() {
     lpSched->nCurPage = 1;
     nPrintFirstPage = 1;
-    nPrintLastPage = static_cast<int16_t>(PrintPageCount(*lpSched));
+    nPrintLastPage = static_cast<int16_t>(ChartPageCount(*lpSched));
 }
 
 } // namespace

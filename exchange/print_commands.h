@@ -3,16 +3,16 @@
 // nothing when there is no chart window.
 #pragma once
 
-constexpr int CMD_PRINT = 155;
-constexpr int CMD_PRINTALL = 193;
-constexpr int CMD_PRINTALLANDCLOSE = 3003;
-constexpr int CMD_PRINTERSETUP = 166;
+constexpr unsigned CMD_PRINT = 155;
+constexpr unsigned CMD_PRINTALL = 193;
+constexpr unsigned CMD_PRINTERSETUP = 166;
 
 // "&Print...": the Print dialog, then the job; custom factors hold for that job only.
 void PrintCommand();
 // "Print &All": every chart window of the MDI client, all pages, on the kept printer.
 void PrintAllCommand();
-// All pages of the current chart on the kept printer, then WM_CLOSE to the frame.
+// CMD_PRINTALLANDCLOSE (3003, posted at start-up for /print): all pages of the current
+// chart on the kept printer, then WM_CLOSE to the frame.
 void PrintAllAndCloseCommand();
 // "P&rinter Setup...".
 void PrinterSetupCommand();

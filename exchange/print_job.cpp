@@ -6,6 +6,7 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/messages.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "exchange/print_job_state.h"
 #include "exchange/printer_setup.h"
@@ -150,15 +151,6 @@ void reselectJobChart() {
 
 } // namespace
 
-int PrintPageCount(int nLastLine, int nLinesPerPage) {
-    const int per = nLinesPerPage > 0 ? nLinesPerPage : 7;
-    int pages = (nLastLine + 1) / per;
-    if (nLastLine - pages * per > -1) ++pages;
-    return pages < 1 ? 1 : pages;
-}
-
-int PrintPageCount(const SCHED& s) { return PrintPageCount(s.nLastLine, s.nLinesPerPage); }
-
 void FormatScaleFactor(double value, char* out, size_t size) {
     if (!out || size == 0) return;
     char buf[64];
@@ -174,7 +166,7 @@ void FormatScaleFactor(double value, char* out, size_t size) {
 
 HDC GetPrinterDCFromDialog() {
     SCHED& s = *lpSched;
-    const int pages = PrintPageCount(s);
+    const int pages = ChartPageCount(s);
     const DWORD flags = pdPrinter.Flags;
     pdPrinter.lStructSize = kPrintDlgSize;
     pdPrinter.hwndOwner = s.hwndChart;

@@ -57,11 +57,6 @@ constexpr int kPrintStatusScaleX = 509;
 constexpr int kPrintStatusScaleY = 510;
 constexpr int kPrintStatusCancel = 2000;
 
-// Pages of a chart: (nLastLine + 1) / nLinesPerPage, plus one for a part page, at least
-// 1; a nLinesPerPage not above 0 counts as 7 lines a page.
-int PrintPageCount(int nLastLine, int nLinesPerPage);
-int PrintPageCount(const SCHED& s);
-
 // Prints the current chart (locking it when it is not locked); the caller reads
 // bPrintCancelled.
 void PrintChart(HWND hwndOwner);

@@ -1,8 +1,8 @@
 // PrintDlg: the default printer's blocks (PD_RETURNDEFAULT), Printer Setup and the Print
 // dialog: the printers, the orientation and the paper (and, printing, the page range and
-// copies). Printer Setup is answered by the handler; the Print dialog runs as a dialog of
-// the window layer (template PRINTDLG, or the caller's with PD_ENABLEPRINTTEMPLATE, and
-// the caller's hook with PD_ENABLEPRINTHOOK).
+// copies), answered by the handler. Without a handler they run as dialogs of the window
+// layer (PRNSETUP; PRINTDLG, or the caller's template with PD_ENABLEPRINTTEMPLATE); a
+// Print dialog with the caller's hook or template always does.
 #include "platform/cdlg_print.h"
 
 #include "platform/cdlg.h"
@@ -400,7 +400,11 @@ BOOL PrintDlg(PRINTDLG* pd) {
     c.papers = PrinterPapers(current.device.c_str());
     s.choices = c;
     s.log.push_back(*pd);
-    if (!(pd->Flags & PD_PRINTSETUP)) return runPrintDialog(pd, current, dm);
+    // The caller's own layout or hook needs the real dialog; so does a Print dialog that
+    // nobody answers.
+    if (!(pd->Flags & PD_PRINTSETUP) &&
+        (!s.handler || (pd->Flags & (PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE))))
+        return runPrintDialog(pd, current, dm);
     PrintDialogHandler h = s.handler;
     std::optional<PrintDialogAnswer> a = h ? h(*pd) : runSetupDialog(*pd, c, printers);
     if (!a) return FALSE;

@@ -71,7 +71,9 @@ struct PRINTDLG {
 // PD_RETURNDEFAULT: the default printer's device names and device mode in new blocks
 // (hDevMode and hDevNames must be 0), without a dialog. PD_PRINTSETUP: the Printer Setup
 // dialog (answered by the handler; without one, a dialog of the window layer, template
-// PRNSETUP: printer 1136, Portrait 1056, Landscape 1057, paper 1137); otherwise the Print dialog, a modal dialog of the
+// PRNSETUP: printer 1136, Portrait 1056, Landscape 1057, paper 1137); otherwise the Print
+// dialog: answered by the handler, except with PD_ENABLEPRINTHOOK or
+// PD_ENABLEPRINTTEMPLATE or without a handler, when it is a modal dialog of the
 // window layer: template PRINTDLG, or lpPrintTemplateName with PD_ENABLEPRINTTEMPLATE,
 // with the controls printer line 1093, "All" 1056, "Selection" 1057 (disabled), "Pages"
 // 1058, From 1152, To 1153, Copies 1154 (1 to 9999), "Collate Cop&ies" 1041 and

@@ -9,6 +9,6 @@ std::vector<BarButtonState>& barLog() {
 }
 } // namespace
 
-void SetBarButtonState(int id, int pressed) { barLog().push_back(BarButtonState{id, pressed}); }
+void RecordBarButtonState(int id, int pressed) { barLog().push_back(BarButtonState{id, pressed}); }
 const std::vector<BarButtonState>& BarButtonStateLog() { return barLog(); }
 void ClearBarButtonStateLog() { barLog().clear(); }

@@ -9,9 +9,9 @@ extern HWND hwndButtonBar;
 constexpr int kFaceComboId = 401;
 constexpr int kSizeComboId = 402;
 
-// Shows a button of the bar pressed (1) or up again (0). Until the button bar exists the
-// requests are only recorded, in order.
-void SetBarButtonState(int id, int pressed);
+// The requests of SetBarButtonState (shell/button_bar.h) to show a button pressed (1) or
+// up again (0), in order, while the bar has no buttons.
+void RecordBarButtonState(int id, int pressed);
 struct BarButtonState {
     int id = 0;
     int pressed = 0;

@@ -2,6 +2,7 @@
 // pages) to the PDF printer, against the same job on a test printer that keeps nothing
 // (the painter runs, nothing is drawn or written). Counters: the pages, the slowest page
 // after the first and the first page, in milliseconds from StartPage to EndPage.
+#include "core/page_count.h"
 #include "exchange/print_job.h"
 #include "tests/bench/paint_bench_chart.h"
 
@@ -55,7 +56,7 @@ void printAllPages(benchmark::State& state, bool pdf) {
         RegisterTestPrinter(p);
         keepPrinter(p.driver.c_str(), p.device.c_str(), p.port.c_str());
     }
-    const int pages = PrintPageCount(*lpSched);
+    const int pages = ChartPageCount(*lpSched);
     double slowest = 0, first = 0;
     for (auto _ : state) {
         emptyFolder();

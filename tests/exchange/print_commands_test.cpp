@@ -290,6 +290,7 @@ TEST_F(PrintPdf, SetupInThePrintDialogSwitchesThePrinter) {
 
 TEST_F(PrintPdf, PrinterSetupOnTheWindowLayerChoosesPrinterOrientationAndPaper) {
     RegisterTestPrinter(printkit::PlainPrinter());
+    SetPrintDialogHandler(nullptr); // nobody answers: the dialog of the window layer
     kit::ExpectDialog("PRNSETUP", kit::DialogScript()
                                       .ExpectItems(1136, {"Plain Letter", "PDF Printer"})
                                       .ExpectSelection(1136, 1)

@@ -5,6 +5,7 @@
 #include "tests/exchange/print_job_kit.h"
 
 #include "core/messages.h"
+#include "core/page_count.h"
 #include "platform/controls.h"
 #include "platform/dlg.h"
 #include "platform/gdi_test.h"
@@ -21,12 +22,12 @@ using printkit::GeometryOf;
 using printkit::PrintPages;
 using printkit::UsePrinter;
 
-TEST(PrintPageCount, PagesOfLinesAndLinesPerPage) {
+TEST(PageCount, PagesOfLinesAndLinesPerPage) {
     struct Case {
         int lastLine, perPage, pages;
     } cases[] = {{-1, 7, 1}, {6, 7, 1}, {19, 10, 2}, {20, 10, 3}, {20, 0, 3}, {20, -4, 3}, {0, 1, 1}, {7999, 7, 1143}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.pages, PrintPageCount(c.lastLine, c.perPage)) << c.lastLine << ", " << c.perPage;
+        EXPECT_EQ(c.pages, PageCount(c.lastLine, c.perPage)) << c.lastLine << ", " << c.perPage;
 }
 
 TEST(PrintScaleText, FormattedWithTwoDecimalsInFivePlaces) {
