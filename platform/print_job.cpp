@@ -29,6 +29,7 @@ std::vector<double>& pageMillis() {
     return v;
 }
 std::chrono::steady_clock::time_point pageStart;
+int activeJobs = 0;
 
 std::map<std::string, PrinterJobRecord>& records() {
     static std::map<std::string, PrinterJobRecord> r;
@@ -162,6 +163,7 @@ void discard(PrinterPages& pp) {
         pp.pdf.reset();
     }
     if (!pp.job.tempPath.empty()) unlink(pp.job.tempPath.c_str());
+    if (pp.job.active && activeJobs > 0) --activeJobs;
     pp.job = PrinterPages::Job{};
 }
 
@@ -170,6 +172,8 @@ void discard(PrinterPages& pp) {
 PrinterPages::~PrinterPages() {
     if (job.active) discard(*this);
 }
+
+bool PrintJobRunning() { return activeJobs > 0; }
 
 PrinterJobRecord& TestPrinterJobRecord(const std::string& device) { return records()[upper(device)]; }
 
@@ -213,6 +217,7 @@ int StartDoc(HDC hdc, const DOCINFO*) {
         pp->job.tempPath = temp;
     }
     pp->job.active = true;
+    ++activeJobs;
     pageMillis().clear();
     static int jobs = 0;
     return ++jobs;
@@ -300,6 +305,7 @@ int EndDoc(HDC hdc) {
         return SP_ERROR;
     }
     if (pp->model.test) {
+        if (activeJobs > 0) --activeJobs;
         pp->job = PrinterPages::Job{};
         return 1;
     }
@@ -307,6 +313,7 @@ int EndDoc(HDC hdc) {
     bool closed = pp->pdf && Graphics().pdfClose(*pp->pdf);
     pp->pdf.reset();
     std::string temp = pp->job.tempPath;
+    if (activeJobs > 0) --activeJobs;
     pp->job = PrinterPages::Job{};
     int result = 1;
     if (!closed || !any) {

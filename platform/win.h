@@ -737,8 +737,10 @@ int TypedCharOfKeyMessage(LPARAM lParam);
 using MessageWaitHandler = std::function<bool()>;
 void SetMessageWaitHandler(MessageWaitHandler handler);
 // Who is asked, without waiting, for input that has arrived when PeekMessage finds
-// nothing (the host's pending events), as the system is asked on Windows: loops that
-// keep going with PeekMessage (a print job's abort procedure) see clicks meanwhile.
+// nothing while a print job runs (the host's pending events), as the system is asked on
+// Windows: the job's abort procedure, which keeps going with PeekMessage, sees clicks.
+// Some print job has started and not ended (platform/print_job.cpp).
+bool PrintJobRunning();
 using MessagePollHandler = std::function<void()>;
 void SetMessagePollHandler(MessagePollHandler handler);
 // True when any message, input, paint or due timer is ready.

@@ -175,7 +175,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     if (!msg) return FALSE;
     if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) {
         State& s = S();
-        if (!s.poll || s.polling) return FALSE;
+        if (!s.poll || s.polling || !PrintJobRunning()) return FALSE;
         std::function<void()> poll = s.poll;
         s.polling = true;
         poll();
