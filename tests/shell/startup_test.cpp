@@ -364,7 +364,10 @@ TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
         b.Lines(44).Cell(44, 0, 0, "Last task");
         s.nLinesPerPage = 20;
     });
-    PrintRequests().clear();
+    ClearTestPrinters(); // the PDF printer is the default printer
+    const std::filesystem::path folder = DriveC() / "print-plan";
+    std::filesystem::remove_all(folder);
+    kit::ScopedEnv env("KORBO_PRINT_DIR", folder.string().c_str());
     ASSERT_TRUE(Start({path + "/print"}, SW_SHOWNORMAL, HINSTANCE{}, false));
     // The frame is shown as asked, not maximised.
     EXPECT_FALSE(IsZoomed(hwndFrame));
@@ -377,9 +380,14 @@ TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
     Pump();
     EXPECT_TRUE(quit);
     EXPECT_EQ(0, QuitCode());
-    ASSERT_EQ(1u, PrintRequests().size());
-    EXPECT_EQ(1, PrintRequests()[0].firstPage);
-    EXPECT_EQ(3, PrintRequests()[0].lastPage);
+    std::string info;
+    if (FILE* p = popen(("pdfinfo '" + (folder / "Korbo-0001.pdf").string() + "' 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) info.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_NE(std::string::npos, info.find("Pages:           3")) << info;
 }
 
 } // namespace
