@@ -3,11 +3,14 @@
 
 #include "core/sched.h"
 
-// ceil((nLastLine + 1) / nLinesPerPage), at least 1; a damaged chart whose nLinesPerPage is
-// 0 or below has one page.
-inline int ChartPageCount(const SCHED& s) {
-    if (s.nLinesPerPage <= 0) return 1;
-    int pages = (s.nLastLine + 1) / s.nLinesPerPage;
-    if (s.nLastLine - pages * s.nLinesPerPage >= 0) ++pages;
+// The one page count of the program (page keys, the Print dialog, Print All, /print, the
+// import's print passes): (nLastLine + 1) / nLinesPerPage, one more for a part page, at
+// least 1. A nLinesPerPage of 0 or below counts as 7 lines a page, as the print job
+// prints such a chart.
+inline int PageCount(int nLastLine, int nLinesPerPage) {
+    const int per = nLinesPerPage > 0 ? nLinesPerPage : 7;
+    int pages = (nLastLine + 1) / per;
+    if (nLastLine - pages * per > -1) ++pages;
     return pages < 1 ? 1 : pages;
 }
+inline int ChartPageCount(const SCHED& s) { return PageCount(s.nLastLine, s.nLinesPerPage); }

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-// The two custom print scale factors.
-inline float fCustomScaleX = 1.0f;
-inline float fCustomScaleY = 1.0f;
-// The scale factors of the print job in use (1 outside printing); the printer fonts
-// are made at this scale.
+// The scale factors of the print job (1.0 outside printing): the custom factors that
+// Print Options enters, or those of "Scale to Fit"; the printer fonts and pictures are
+// made at this scale. The custom-factor names are the same variables.
 inline float fPrintScaleX = 1.0f;
 inline float fPrintScaleY = 1.0f;
+inline float& fCustomScaleX = fPrintScaleX;
+inline float& fCustomScaleY = fPrintScaleY;
 // The last print job was cancelled.
 inline int16_t bPrintCancelled = 0;

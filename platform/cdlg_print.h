@@ -70,13 +70,23 @@ struct PRINTDLG {
 
 // PD_RETURNDEFAULT: the default printer's device names and device mode in new blocks
 // (hDevMode and hDevNames must be 0), without a dialog. PD_PRINTSETUP: the Printer Setup
-// dialog; otherwise the Print dialog. Both start from the given blocks (else the default
+// dialog (answered by the handler; without one, a dialog of the window layer, template
+// PRNSETUP: printer 1136, Portrait 1056, Landscape 1057, paper 1137); otherwise the Print
+// dialog: answered by the handler, except with PD_ENABLEPRINTHOOK or
+// PD_ENABLEPRINTTEMPLATE or without a handler, when it is a modal dialog of the
+// window layer: template PRINTDLG, or lpPrintTemplateName with PD_ENABLEPRINTTEMPLATE,
+// with the controls printer line 1093, "All" 1056, "Selection" 1057 (disabled), "Pages"
+// 1058, From 1152, To 1153, Copies 1154 (1 to 9999), "Collate Cop&ies" 1041 and
+// "Setup..." 1024 (Printer Setup on the same blocks). With PD_ENABLEPRINTHOOK the hook
+// sees WM_INITDIALOG (lParam the record) once the controls are set, and every other
+// message first (TRUE: handled). A page outside nMinPage..nMaxPage, or From above To,
+// shows a box and keeps the dialog open. Both start from the given blocks (else the default
 // printer) and on OK write the chosen printer, orientation and paper into them (the same
 // handles) or allocate them. FALSE when cancelled or failed; CommDlgExtendedError tells
 // which (0 for Cancel, PDERR_NODEFAULTPRN when there is no printer).
 BOOL PrintDlg(PRINTDLG* pd);
 
-// The answer to one Print or Printer Setup dialog (nothing for Cancel).
+// The answer to one Printer Setup dialog (nothing for Cancel).
 struct PrintDialogAnswer {
     DWORD flags = 0;     // added to the record's flags (PD_PAGENUMS, PD_COLLATE, ...)
     WORD fromPage = 0;

@@ -157,10 +157,11 @@ public:
     virtual bool realize(RealizedFont& f) = 0;
     virtual void release(RealizedFont& f) = 0;
     virtual void glyph(const RealizedFont& f, unsigned char c, GlyphMask& out) = 0;
-    // A vector canvas writing a PDF file of pages of widthPx x heightPx at dpi; null when
-    // the file cannot be made. newPage starts the next page.
+    // A vector canvas writing a PDF file of pages of widthPx x heightPx at dpi, device
+    // (0, 0) at (originX, originY) of the page; null when the file cannot be made.
+    // newPage starts the next page.
     virtual std::unique_ptr<Canvas> openPdf(const std::string& path, int widthPx, int heightPx,
-                                            int dpi) = 0;
+                                            int dpi, int originX = 0, int originY = 0) = 0;
     virtual bool pdfNewPage(Canvas& pdf) = 0;
     virtual bool pdfClose(Canvas& pdf) = 0;
     virtual std::vector<SystemPrinter> systemPrinters() = 0;

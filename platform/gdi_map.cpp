@@ -3,6 +3,7 @@
 #include "platform/gdi_internal.h"
 #include "platform/wmf_internal.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -52,13 +53,16 @@ RECT MapRectToDevice(const DcState& dc, const RECT& r) {
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// The magnitude of a length; the most negative int has none of its own and gives INT_MAX.
+static int magnitude(int len) { return len == INT_MIN ? INT_MAX : std::abs(len); }
+
 int ScaleLengthX(const DcState& dc, int len) {
-    if (!scaled(dc)) return std::abs(len);
+    if (!scaled(dc)) return magnitude(len);
     return static_cast<int>(std::llabs(divRound(int64_t{len} * dc.viewportExt.x, dc.windowExt.x)));
 }
 
 int ScaleLengthY(const DcState& dc, int len) {
-    if (!scaled(dc)) return std::abs(len);
+    if (!scaled(dc)) return magnitude(len);
     return static_cast<int>(std::llabs(divRound(int64_t{len} * dc.viewportExt.y, dc.windowExt.y)));
 }
 

@@ -1,12 +1,14 @@
 // Printers: the system's (CUPS) printers and the built-in "PDF Printer"; device modes
 // and device names as byte layouts in global blocks; the printer driver modules with
-// their ExtDeviceMode; the printer escapes. Print jobs come with the printing code.
+// their ExtDeviceMode; the printer escapes; print jobs.
 #pragma once
 
 #include "platform/gdi.h"
+#include "platform/gdi_test.h"
 #include "platform/surface.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,9 @@ constexpr int GETPRINTINGOFFSET = 13;
 constexpr int SETCOPYCOUNT = 17;
 // QUERYESCSUPPORT (input: the escape as an int) answers 1 when the printer has it;
 // GETPHYSPAGESIZE fills a POINT with the paper in device pixels, GETPRINTINGOFFSET with
-// the printable area's offset. Other escapes, and DCs of no printer, answer 0.
+// the printable area's offset. SETCOPYCOUNT (input and output an int): a CUPS printer
+// (and a test printer with copy support) takes a count of at least 1 and answers it; the
+// PDF printer answers 0. Other escapes, and DCs of no printer, answer 0.
 int Escape(HDC hdc, int escape, int inputBytes, const void* in, void* out);
 
 // ---- printers -------------------------------------------------------------------------------------
@@ -150,6 +154,14 @@ struct TestPrinter {
     bool offsetEscape = true;
     bool isDefault = false;
     bool keepImages = true; // pages as images; otherwise only the call log
+    // Print jobs: SETCOPYCOUNT accepted (a count of at least 1 answered), StartPage
+    // failing from this sheet of a job on (1-based, 0 never), each sheet's calls kept in
+    // its record, and a hook run at EndPage of every sheet (1-based) before the abort
+    // procedure is called.
+    bool copySupport = false;
+    int failStartPageFrom = 0;
+    bool logSheets = false;
+    std::function<void(int sheet)> onEndPage;
 };
 void RegisterTestPrinter(const TestPrinter& p);
 void ClearTestPrinters();
@@ -159,6 +171,60 @@ void ForceNoPrinters(bool on);
 void UseSystemPrinters(bool on);
 // The pages a test printer's DCs drew, in order (the last DC's pages while it lives).
 std::vector<Surface> TestPrinterPages(const char* device);
-// Starts the next page of a printer DC (the print job calls it at each page); a test
-// printer keeps the page as an image.
+// Starts the next page of a printer DC outside a print job; a test printer keeps the
+// page as an image.
 BOOL PrinterNextPage(HDC hdc);
+
+// One sheet a test printer's job ended (EndPage): the window and viewport origins at
+// EndPage, and the GDI calls drawn on it when the printer logs sheets.
+struct PrinterSheet {
+    int job = 0;        // 1 for the first job since the records were cleared
+    POINT windowOrg;
+    POINT viewportOrg;
+    bool discarded = false; // the abort procedure answered FALSE
+    std::vector<GdiCall> calls;
+};
+// What the print jobs of a test printer did since the records were cleared.
+struct PrinterJobRecord {
+    int startDoc = 0;
+    int endDoc = 0;
+    int abortDoc = 0;
+    int startPage = 0;       // calls, failed ones included
+    int startPageFailed = 0;
+    int copyCount = -1;      // the last SETCOPYCOUNT argument, -1 none
+    std::vector<PrinterSheet> sheets;
+};
+const PrinterJobRecord& TestPrinterJobs(const char* device);
+void ClearTestPrinterJobs();
+
+// ---- print jobs -------------------------------------------------------------------------------------
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+constexpr int SP_OUTOFDISK = -4;
+constexpr int SP_OUTOFMEMORY = -5;
+
+struct DOCINFO {
+    int cbSize = sizeof(DOCINFO);
+    const char* lpszDocName = nullptr;
+    const char* lpszOutput = nullptr; // not used: the printer decides where the job goes
+};
+using ABORTPROC = BOOL (*)(HDC, int);
+
+// A job draws its pages into a temporary PDF file at the printer's resolution, the paper
+// from the DC's device mode. EndDoc delivers it: the PDF printer moves it into its folder
+// (PdfPrintFolder(), made when missing) as "Korbo-NNNN.pdf", the lowest free number; a
+// CUPS printer gets it through its queue. AbortDoc deletes it. Results above 0 succeed.
+// StartDoc fails with SP_ERROR (after a box owned by the program's top window) when the
+// PDF printer's file cannot be made.
+int StartDoc(HDC hdc, const DOCINFO* info);
+int StartPage(HDC hdc);
+// Calls the abort procedure once the page is drawn: FALSE discards the page and ends
+// the job (SP_APPABORT; a later StartPage answers SP_ERROR).
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
+int SetAbortProc(HDC hdc, ABORTPROC proc);
+// Milliseconds from StartPage to EndPage of each page of the last job that started, on
+// any printer (for benchmarks).
+const std::vector<double>& PrintJobPageMillis();

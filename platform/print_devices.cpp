@@ -72,6 +72,10 @@ PrinterModel testModel(const TestPrinter& t) {
     m.offsetEscape = t.offsetEscape;
     m.keepImages = t.keepImages;
     m.isDefault = t.isDefault;
+    m.copySupport = t.copySupport;
+    m.failStartPageFrom = t.failStartPageFrom;
+    m.logSheets = t.logSheets;
+    m.onEndPage = t.onEndPage;
     return m;
 }
 

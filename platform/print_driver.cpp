@@ -65,7 +65,7 @@ int ExtDeviceMode(HWND, HINSTANCE driver, DEVMODE* out, const char* device, cons
 int Escape(HDC hdc, int escape, int inputBytes, const void* in, void* out) {
     DcState* dc = FindDC(hdc);
     if (!dc || !dc->printer) return 0;
-    const PrinterPages& pp = *dc->printer;
+    PrinterPages& pp = *dc->printer;
     switch (escape) {
     case QUERYESCSUPPORT: {
         if (!in || inputBytes < static_cast<int>(sizeof(int))) return 0;
@@ -75,6 +75,7 @@ int Escape(HDC hdc, int escape, int inputBytes, const void* in, void* out) {
         case QUERYESCSUPPORT: return 1;
         case GETPHYSPAGESIZE: return pp.model.physEscape ? 1 : 0;
         case GETPRINTINGOFFSET: return pp.model.offsetEscape ? 1 : 0;
+        case SETCOPYCOUNT: return pp.model.pdf || (pp.model.test && !pp.model.copySupport) ? 0 : 1;
         default: return 0;
         }
     }
@@ -86,6 +87,22 @@ int Escape(HDC hdc, int escape, int inputBytes, const void* in, void* out) {
         if (!pp.model.offsetEscape || !out) return 0;
         *static_cast<POINT*>(out) = POINT{pp.printable.left, pp.printable.top};
         return 1;
+    case SETCOPYCOUNT: {
+        // The PDF printer makes one copy; a CUPS queue (and a test printer with copy
+        // support) takes a count of at least 1.
+        if (!in || inputBytes < static_cast<int>(sizeof(int))) return 0;
+        int count;
+        std::memcpy(&count, in, sizeof count);
+        if (pp.model.test) TestPrinterJobRecord(pp.model.name.device).copyCount = count;
+        if (pp.model.pdf || (pp.model.test && !pp.model.copySupport) || count < 1) {
+            pp.copies = 0;
+            if (out) std::memset(out, 0, sizeof(int));
+            return 0;
+        }
+        pp.copies = count;
+        if (out) std::memcpy(out, &count, sizeof count);
+        return count;
+    }
     default: return 0;
     }
 }

@@ -5,7 +5,9 @@
 #include "platform/gdi_backend.h"
 #include "platform/print.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct PrinterModel {
@@ -30,6 +32,11 @@ struct PrinterModel {
     bool offsetEscape = true;
     bool keepImages = false;
     bool isDefault = false;
+    // Test printers' print-job behaviour (platform/print.h).
+    bool copySupport = false;
+    int failStartPageFrom = 0;
+    bool logSheets = false;
+    std::function<void(int)> onEndPage;
 };
 
 // The state of one printer DC or IC.
@@ -43,7 +50,23 @@ struct PrinterPages {
     bool info = false;
     std::shared_ptr<std::vector<Surface>> pages; // test printers that keep images
     std::unique_ptr<Canvas> pdf;                  // a PDF job's canvas
+    // The print job of the DC.
+    struct Job {
+        bool active = false;
+        bool aborted = false; // the abort procedure ended it
+        bool inPage = false;
+        int pagesStarted = 0;
+        int pagesEnded = 0;
+        size_t logStart = 0;  // the call log's size at StartPage
+        std::string tempPath; // the PDF being written
+    } job;
+    ABORTPROC abortProc = nullptr;
+    int copies = 0; // accepted by SETCOPYCOUNT, 0 none
+    ~PrinterPages();
 };
+
+// The job record of a test printer (platform/print_job.cpp).
+PrinterJobRecord& TestPrinterJobRecord(const std::string& device);
 
 // Every printer model in enumeration order (test printers, the system's, the PDF
 // printer); empty when printers are forced away.

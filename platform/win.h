@@ -736,6 +736,13 @@ int TypedCharOfKeyMessage(LPARAM lParam);
 // the next timer on the real clock and otherwise gives up.
 using MessageWaitHandler = std::function<bool()>;
 void SetMessageWaitHandler(MessageWaitHandler handler);
+// Who is asked, without waiting, for input that has arrived when PeekMessage finds
+// nothing while a print job runs (the host's pending events), as the system is asked on
+// Windows: the job's abort procedure, which keeps going with PeekMessage, sees clicks.
+// Some print job has started and not ended (platform/print_job.cpp).
+bool PrintJobRunning();
+using MessagePollHandler = std::function<void()>;
+void SetMessagePollHandler(MessagePollHandler handler);
 // True when any message, input, paint or due timer is ready.
 BOOL HasPendingMessages();
 // Milliseconds until the next timer (or held scroll-bar arrow) is due, 0 when one is due

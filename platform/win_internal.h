@@ -149,6 +149,8 @@ struct State {
     LastClick lastClick;
     ScrollTrack track;
     MessageWaitHandler wait;
+    std::function<void()> poll;
+    bool polling = false;
     int sendDepth = 0;
     DWORD msgTime = 0;
     POINT msgPos;

@@ -173,7 +173,15 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     if (!msg) return FALSE;
-    if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) return FALSE;
+    if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) {
+        State& s = S();
+        if (!s.poll || s.polling || !PrintJobRunning()) return FALSE;
+        std::function<void()> poll = s.poll;
+        s.polling = true;
+        poll();
+        S().polling = false;
+        if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) return FALSE;
+    }
     if (flags & PM_REMOVE) {
         S().msgTime = msg->time;
         S().msgPos = msg->pt;
@@ -312,6 +320,7 @@ BOOL KillTimer(HWND hwnd, UINT id) {
 }
 
 void SetMessageWaitHandler(MessageWaitHandler handler) { S().wait = std::move(handler); }
+void SetMessagePollHandler(MessagePollHandler handler) { S().poll = std::move(handler); }
 
 BOOL HasPendingMessages() {
     State& s = S();

@@ -31,4 +31,6 @@ BOOL ModelessBoxDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void SetBarButtonState(UINT, BOOL) {}
+void SetBarButtonState(UINT nCommand, BOOL bDown) {
+    RecordBarButtonState(static_cast<int>(nCommand), bDown ? 1 : 0);
+}

@@ -5,5 +5,6 @@
 #include "platform/win.h"
 
 BOOL ModelessBoxDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Shows a button pressed or raised; nothing yet.
+// Shows a button pressed or raised; until the buttons exist the request is only recorded
+// (BarButtonStateLog, shell/button_bar_state.h).
 void SetBarButtonState(UINT nCommand, BOOL bDown);

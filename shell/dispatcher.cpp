@@ -8,6 +8,7 @@
 #include "core/page_count.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "exchange/print_commands.h"
 #include "exchange/print_setup.h"
 #include "ole/server.h"
 #include "platform/mdi.h"
@@ -27,7 +28,6 @@
 #include "shell/main_menu.h"
 #include "shell/menu_state.h"
 #include "shell/object_coords.h"
-#include "shell/print_request.h"
 #include "shell/program_state.h"
 #include "shell/shell_enums.h"
 #include "shell/welcome_box.h"
@@ -137,27 +137,6 @@ void freeze() {
     InvalidateChart();
 }
 
-void printAllAndClose() {
-    if (!hwndMDIClient || !GetWindow(hwndMDIClient, GW_CHILD)) return;
-    LockCurrentChart();
-    if (!chartLocked()) return;
-    bPrintWithoutDialog = 1;
-    NormalizeLineCount(1);
-    lpSched->nCurPage = 1;
-    nPrintFirstPage = 1;
-    nPrintLastPage = static_cast<int16_t>(ChartPageCount(*lpSched));
-    PrintChart(hwndFrame);
-    nOutputKind = OUT_SCREEN;
-    if (bPrintCancelled) {
-        LockCurrentChart();
-        if (chartLocked()) {
-            EnableWindow(lpSched->hwndChart, TRUE);
-            lpSched->bCellEdit = 0;
-        }
-    }
-    PostMessage(hwndFrame, WM_CLOSE, 0, 0);
-}
-
 void closeChart() {
     LockCurrentChart();
     if (!chartLocked()) return;
@@ -228,7 +207,16 @@ void DoCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
         DrawMenuBar(frame);
         return;
     case CMD_PRINTALLANDCLOSE:
-        printAllAndClose();
+        PrintAllAndCloseCommand();
+        return;
+    case CMD_PRINT:
+        PrintCommand();
+        return;
+    case CMD_PRINTALL:
+        PrintAllCommand();
+        return;
+    case CMD_PRINTERSETUP:
+        PrinterSetupCommand();
         return;
     case CMD_HOLIDAYEDITOR:
         OpenHolidayEditor(hwndMDIClient);

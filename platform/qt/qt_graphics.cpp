@@ -302,9 +302,10 @@ void QtGraphicsBackend::glyph(const RealizedFont& f, unsigned char c, GlyphMask&
     }
 }
 
-std::unique_ptr<Canvas> QtGraphicsBackend::openPdf(const std::string& path, int widthPx, int heightPx, int dpi) {
+std::unique_ptr<Canvas> QtGraphicsBackend::openPdf(const std::string& path, int widthPx, int heightPx, int dpi,
+                                                   int originX, int originY) {
     EnsureQtGui();
-    return OpenQtPdfCanvas(path, widthPx, heightPx, dpi);
+    return OpenQtPdfCanvas(path, widthPx, heightPx, dpi, originX, originY);
 }
 
 bool QtGraphicsBackend::pdfNewPage(Canvas& pdf) { return QtPdfNewPage(pdf); }

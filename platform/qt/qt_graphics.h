@@ -15,7 +15,8 @@ public:
     bool realize(RealizedFont& f) override;
     void release(RealizedFont& f) override;
     void glyph(const RealizedFont& f, unsigned char c, GlyphMask& out) override;
-    std::unique_ptr<Canvas> openPdf(const std::string& path, int widthPx, int heightPx, int dpi) override;
+    std::unique_ptr<Canvas> openPdf(const std::string& path, int widthPx, int heightPx, int dpi, int originX = 0,
+                                    int originY = 0) override;
     bool pdfNewPage(Canvas& pdf) override;
     bool pdfClose(Canvas& pdf) override;
     std::vector<SystemPrinter> systemPrinters() override;
@@ -30,6 +31,7 @@ QString QtStringFromAnsi(const char* s, int n);
 // The QFont of a realised font.
 const QFont& QtFontOf(const RealizedFont& f);
 // A PDF canvas (platform/qt/qt_pdf.cpp).
-std::unique_ptr<Canvas> OpenQtPdfCanvas(const std::string& path, int widthPx, int heightPx, int dpi);
+std::unique_ptr<Canvas> OpenQtPdfCanvas(const std::string& path, int widthPx, int heightPx, int dpi,
+                                        int originX = 0, int originY = 0);
 bool QtPdfNewPage(Canvas& pdf);
 bool QtPdfClose(Canvas& pdf);

@@ -763,6 +763,10 @@ void Install() {
     if (H.installed || !QApplication::instance()) return;
     H.installed = true;
     SetMessageWaitHandler(waitInQt);
+    SetMessagePollHandler([] {
+        Sync();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
     SetMenuBarHook([](HWND h) {
         auto it = host().views.find(h.id);
         if (it != host().views.end()) it->second.menuDirty = true;
@@ -786,6 +790,7 @@ void Uninstall() {
     Host& H = host();
     if (!H.installed) return;
     SetMessageWaitHandler(nullptr);
+    SetMessagePollHandler(nullptr);
     SetMenuBarHook(nullptr);
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);

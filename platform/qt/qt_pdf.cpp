@@ -15,15 +15,23 @@ QColor colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 
 class QtPdfCanvas final : public Canvas {
 public:
-    QtPdfCanvas(const std::string& path, int w, int h, int dpi) : writer_(QString::fromStdString(path)) {
+    QtPdfCanvas(const std::string& path, int w, int h, int dpi, int originX, int originY)
+        : writer_(QString::fromStdString(path)), originX_(originX), originY_(originY) {
         writer_.setResolution(dpi);
         writer_.setPageSize(QPageSize(QSizeF(double(w) / dpi, double(h) / dpi), QPageSize::Inch));
         writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer_.setCreator("Korbo");
+        writer_.setTitle("Korbo");
         open_ = painter_.begin(&writer_);
+        place();
     }
     ~QtPdfCanvas() override { close(); }
     bool ok() const { return open_; }
-    bool newPage() { return open_ && writer_.newPage(); }
+    bool newPage() {
+        if (!open_ || !writer_.newPage()) return false;
+        place();
+        return true;
+    }
     bool close() {
         if (!open_) return false;
         open_ = false;
@@ -91,6 +99,10 @@ public:
     }
 
 private:
+    // Device (0, 0) is the printable area's corner on the page.
+    void place() {
+        if (open_) painter_.setTransform(QTransform::fromTranslate(originX_, originY_));
+    }
     static QPolygonF polygonOf(const POINT* pts, int n) {
         QPolygonF poly;
         for (int i = 0; i < n; ++i) poly << QPointF(pts[i].x + 0.5, pts[i].y + 0.5);
@@ -142,14 +154,17 @@ private:
 
     QPdfWriter writer_;
     QPainter painter_;
+    int originX_ = 0;
+    int originY_ = 0;
     bool open_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<Canvas> OpenQtPdfCanvas(const std::string& path, int widthPx, int heightPx, int dpi) {
+std::unique_ptr<Canvas> OpenQtPdfCanvas(const std::string& path, int widthPx, int heightPx, int dpi, int originX,
+                                        int originY) {
     if (widthPx <= 0 || heightPx <= 0 || dpi <= 0) return nullptr;
-    auto c = std::make_unique<QtPdfCanvas>(path, widthPx, heightPx, dpi);
+    auto c = std::make_unique<QtPdfCanvas>(path, widthPx, heightPx, dpi, originX, originY);
     if (!c->ok()) return nullptr;
     return c;
 }

@@ -4,6 +4,7 @@
 
 #include "chartwin/chart_stubs.h"
 #include "chartwin/panes.h"
+#include "core/page_count.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "render/chart_mapping.h"
@@ -118,13 +119,17 @@ TEST_F(Panes, PagesTurnWithinThePageCount) {
     EXPECT_EQ(2, Chart(chart).nCurPage);
     SendMessage(Chart(chart).hwndMainPane, WM_KEYDOWN, VK_PRIOR, 0);
     EXPECT_EQ(1, Chart(chart).nCurPage);
-    // A damaged line count per page: one page, nothing divides by zero.
+    // A damaged line count per page counts 7 lines a page, as it prints; nothing divides
+    // by zero.
+    const int pagesOfSeven = PageCount(Chart(chart).nLastLine, 7);
     Chart(chart).nLinesPerPage = 0;
+    Chart(chart).nCurPage = int16_t(pagesOfSeven);
     SendMessage(Chart(chart).hwndMainPane, WM_KEYDOWN, VK_NEXT, 0);
-    EXPECT_EQ(1, Chart(chart).nCurPage);
+    EXPECT_EQ(pagesOfSeven, Chart(chart).nCurPage);
     Chart(chart).nLinesPerPage = -3;
     Command(CMD_NEXTPAGE);
-    EXPECT_EQ(1, Chart(chart).nCurPage);
+    EXPECT_EQ(pagesOfSeven, Chart(chart).nCurPage);
+    Chart(chart).nCurPage = 1;
     Chart(chart).nLinesPerPage = 20;
 }
 

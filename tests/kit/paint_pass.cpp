@@ -3,6 +3,7 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/palette.h"
+#include "exchange/print_job.h"
 #include "exchange/print_job_state.h"
 #include "exchange/printer_setup.h"
 #include "platform/gdi.h"
@@ -16,6 +17,8 @@
 #include "render/output.h"
 #include "render/pens.h"
 #include "render/redo_flags.h"
+#include "shell/frame_state.h"
+#include "files/settings_v400.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/png_writer.h"
 
@@ -39,6 +42,9 @@ LRESULT TestPaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(hwnd, &ps);
         if (IsPaintPassRunning()) {
             DeferPanePaint(hwnd, ps.rcPaint);
+        } else if (nOutputKind > OUT_SCREEN) {
+            // A print job is running between its pages: the pane is validated without
+            // painting, so the job's DC and scale factors stay as they are.
         } else {
             ++nPanePaints;
             // Another pane than the last one: its headings and lines are laid out anew.
@@ -139,57 +145,25 @@ void PaintTest::TearDown() {
 }
 
 Surface PrintPage(SCHED& s) {
-    HDC dc = CreatePrinterDC();
-    EXPECT_TRUE(dc) << "no printer DC";
-    if (!dc) return {};
-    // What the job sets up when it starts.
-    nDeviceColors = int16_t(GetDeviceCaps(dc, NUMCOLORS));
-    nDeviceTechnology = int16_t(GetDeviceCaps(dc, TECHNOLOGY));
-    const int horz = GetDeviceCaps(dc, HORZRES), vert = GetDeviceCaps(dc, VERTRES);
-    if (hClipRegion) DeleteObject(hClipRegion);
-    hClipRegion = CreateRectRgn(0, 0, horz, vert);
-    nUnitsAcross = nUnitsDown = 10000;
-    dLogPixelsX = GetDeviceCaps(dc, LOGPIXELSX);
-    dLogPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
-    if (s.dChartWidth == 0 || s.dChartHeight == 0) {
-        s.dChartWidth = 11;
-        s.dChartHeight = 8;
-    }
-    s.dUnitsPerInchX = 10000 / s.dChartWidth;
-    s.dUnitsPerInchY = 10000 / s.dChartHeight;
-    dJobUnitsPerInchX = s.dUnitsPerInchX;
-    dJobUnitsPerInchY = s.dUnitsPerInchY;
-    dPixelsPerUnitX = dLogPixelsX / s.dUnitsPerInchX;
-    dPixelsPerUnitY = dLogPixelsY / s.dUnitsPerInchY;
-    s.lScaleNumX = int32_t(dLogPixelsX);
-    s.lScaleDenX = int32_t(s.dUnitsPerInchX);
-    s.lScaleNumY = int32_t(dLogPixelsY);
-    s.lScaleDenY = int32_t(s.dUnitsPerInchY);
-    const int chartW = int(dPixelsPerUnitX * 10000), chartH = int(dPixelsPerUnitY * 10000);
-    const double printableW = GetDeviceCaps(dc, HORZSIZE) / 25.4,
-                 printableH = GetDeviceCaps(dc, VERTSIZE) / 25.4;
-    const int centreX = s.dChartWidth <= printableW ? (horz - chartW) / 2 : 0;
-    const int centreY = s.dChartHeight <= printableH ? (vert - chartH) / 2 : 0;
-    CreateBackgroundBrush(s.hwndChart);
-    ResetDrawingCaches();
-    // One sheet.
-    SetWindowOrg(dc, 0, 0);
-    PrinterNextPage(dc);
-    hdcOut = dc;
-    rcUpdate = RECT{0, 0, LogicalToDeviceX(10000), LogicalToDeviceY(10000)};
-    nOutputKind = OUT_PRINTER;
-    SetMapMode(dc, MM_TEXT);
-    // The centring offset less the printer's printing offset.
-    SetViewportOrg(dc, centreX - int(s.lScaleNumX * fPrintOffsetX),
-                   centreY - int(s.lScaleNumY * fPrintOffsetY));
-    SetWindowOrg(dc, 0, 0);
-    PaintChart(s.hwndChart);
-    nOutputKind = OUT_SCREEN;
-    std::vector<Surface> pages = TestPrinterPages("Test Letter");
-    DeleteDC(dc);
-    hdcOut = HDC{};
-    dJobUnitsPerInchX = dJobUnitsPerInchY = 0;
-    if (pages.empty()) pages = TestPrinterPages("Test Letter");
+    // The print job itself prints the current page on the kept printer, in the chart's
+    // own size, once.
+    (void)s;
+    const int16_t page = lpSched && lpSched->nCurPage > 0 ? lpSched->nCurPage : 1;
+    const int16_t scaling = nPrintScaling, noDialog = bPrintNoDialog, first = nPrintFirstPage,
+                  last = nPrintLastPage;
+    const WORD copies = pdPrinter.nCopies;
+    nPrintScaling = PRSCALE_SPECIFIED;
+    bPrintNoDialog = 1;
+    nPrintFirstPage = nPrintLastPage = page;
+    pdPrinter.nCopies = 1;
+    PrintChart(hwndFrame);
+    nPrintScaling = scaling;
+    bPrintNoDialog = noDialog;
+    nPrintFirstPage = first;
+    nPrintLastPage = last;
+    pdPrinter.nCopies = copies;
+    std::vector<Surface> pages = TestPrinterPages(szPrinterDevice.c_str());
+    EXPECT_FALSE(pages.empty()) << "the job printed no page";
     return pages.empty() ? Surface{} : pages.back();
 }
 

@@ -42,9 +42,8 @@ class PaintTest : public ChartTest {
     void TearDown() override;
     HWND pane;
 };
-// One printer page of the current chart as the print job paints it: the chart size and
-// factors from the printer, the clip region, the background brush, the caches reset,
-// StartPage, the whole page as update rectangle, PaintChart, EndPage. The page drawn.
+// The current page of the current chart printed by the print job on the kept printer
+// (its own size, one copy, no Print dialog); the page drawn.
 Surface PrintPage(SCHED& s);
 // A kind-3 metafile pass into `path`; the metafile's bytes.
 std::vector<uint8_t> PaintMetafile(SCHED& s, const std::string& path);

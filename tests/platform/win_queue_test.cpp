@@ -1,4 +1,5 @@
 // Message order, posting and sending, timers on the tick clock, key translation, loops.
+#include "platform/print.h"
 #include "platform/win.h"
 #include "tests/platform/win_recorder.h"
 
@@ -138,6 +139,38 @@ TEST_F(WinQueue, PeekWithoutRemovingAndFilters) {
     ASSERT_TRUE(PeekMessage(&m, hwnd, 0, 0, PM_REMOVE));
     EXPECT_EQ(A, m.message);
     EXPECT_FALSE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WinQueue, AnEmptyQueueAsksTheHostOnceForArrivedInputDuringAPrintJob) {
+    int polls = 0;
+    HWND target = hwnd;
+    SetMessagePollHandler([&] {
+        ++polls;
+        MSG inner;
+        EXPECT_FALSE(PeekMessage(&inner, HWND{}, 0, 0, PM_REMOVE)) << "the host is not asked again from inside";
+        if (polls == 1) PostMessage(target, C, 3, 0);
+    });
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE)) << "no job: the host is not asked";
+    EXPECT_EQ(0, polls);
+    TestPrinter p;
+    p.keepImages = false;
+    RegisterTestPrinter(p);
+    HDC dc = CreateDC("TESTPRN", "Test Printer", "LPT1:", nullptr);
+    DOCINFO d;
+    ASSERT_GT(StartDoc(dc, &d), 0);
+    ASSERT_TRUE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(C, m.message);
+    EXPECT_FALSE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(2, polls);
+    PostMessage(hwnd, A, 1, 0);
+    ASSERT_TRUE(PeekMessage(&m, HWND{}, 0, 0, PM_REMOVE));
+    EXPECT_EQ(2, polls) << "a waiting message needs no host";
+    AbortDoc(dc);
+    DeleteDC(dc);
+    ClearTestPrinters();
+    ClearTestPrinterJobs();
+    SetMessagePollHandler(nullptr);
 }
 
 TEST_F(WinQueue, KeysTranslateToCharacters) {

@@ -9,7 +9,7 @@
 #include "shell/commands.h"
 #include "shell/file_state.h"
 #include "shell/main_menu.h"
-#include "shell/print_request.h"
+#include "tests/kit/scoped_env.h"
 #include "exchange/import_entry.h"
 #include "exchange/import_options.h"
 #include "platform/msgbox.h"
@@ -204,19 +204,31 @@ TEST_F(ProgramTest, ASecondInstanceRegistersNoChildClasses) {
     EXPECT_EQ(1u, Charts().size());
 }
 
-TEST_F(ProgramTest, PrintAsksForEveryPageAndEndsTheProgram) {
+TEST_F(ProgramTest, PrintWritesEveryPageToThePdfPrinterAndEndsTheProgram) {
     const std::string path = WriteChart("chart.kq4", [](SCHED& s) {
         kit::ChartBuilder b;
         b.Lines(39).Cell(39, 0, 0, "Last task");
         s.nLinesPerPage = 20;
     });
-    PrintRequests().clear();
+    ClearTestPrinters(); // the PDF printer is the default printer
+    const std::filesystem::path folder = DriveC() / "print-switch";
+    std::filesystem::remove_all(folder);
+    kit::ScopedEnv env("KORBO_PRINT_DIR", folder.string().c_str());
     ASSERT_TRUE(Start({path + "/print"}));
     EXPECT_TRUE(quit);
-    ASSERT_EQ(1u, PrintRequests().size());
-    EXPECT_EQ(1, PrintRequests()[0].firstPage);
-    EXPECT_EQ(2, PrintRequests()[0].lastPage);
-    EXPECT_EQ(1, PrintRequests()[0].withoutDialog);
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) files.push_back(e.path());
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ("Korbo-0001.pdf", files[0].filename().string());
+    std::string info;
+    if (FILE* p = popen(("pdfinfo '" + files[0].string() + "' 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) info.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_NE(std::string::npos, info.find("Pages:           2")) << info;
 }
 
 TEST_F(ProgramTest, ACommandLineNameTooLongIsRefusedWithItsName) {
@@ -352,7 +364,10 @@ TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
         b.Lines(44).Cell(44, 0, 0, "Last task");
         s.nLinesPerPage = 20;
     });
-    PrintRequests().clear();
+    ClearTestPrinters(); // the PDF printer is the default printer
+    const std::filesystem::path folder = DriveC() / "print-plan";
+    std::filesystem::remove_all(folder);
+    kit::ScopedEnv env("KORBO_PRINT_DIR", folder.string().c_str());
     ASSERT_TRUE(Start({path + "/print"}, SW_SHOWNORMAL, HINSTANCE{}, false));
     // The frame is shown as asked, not maximised.
     EXPECT_FALSE(IsZoomed(hwndFrame));
@@ -365,9 +380,14 @@ TEST_F(ProgramTest, PrintOfAThreePageChartPrintsEveryPageWithTheToolboxHidden) {
     Pump();
     EXPECT_TRUE(quit);
     EXPECT_EQ(0, QuitCode());
-    ASSERT_EQ(1u, PrintRequests().size());
-    EXPECT_EQ(1, PrintRequests()[0].firstPage);
-    EXPECT_EQ(3, PrintRequests()[0].lastPage);
+    std::string info;
+    if (FILE* p = popen(("pdfinfo '" + (folder / "Korbo-0001.pdf").string() + "' 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) info.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_NE(std::string::npos, info.find("Pages:           3")) << info;
 }
 
 } // namespace

@@ -1,0 +1,221 @@
+// The painter benchmark's chart: 8000 lines of 16 symbols with texts in ten columns, 50
+// lines a page, two heading levels, titles, caption and as-of date, and task links across
+// pages, in a 1920 x 1080 main pane; shared by the paint and print benchmarks.
+#pragma once
+
+#include "core/chart_blocks.h"
+#include "core/current_chart.h"
+#include "core/defaults.h"
+#include "core/records.h"
+#include "core/sched.h"
+#include "core/task_lines.h"
+#include "core/text_store.h"
+#include "exchange/printer_setup.h"
+#include "platform/mem.h"
+#include "platform/print.h"
+#include "platform/win.h"
+#include "render/chart_painter.h"
+#include "render/font_lists.h"
+#include "render/output.h"
+#include "render/redo_flags.h"
+#include "shell/frame_state.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace benchchart {
+
+inline LRESULT BenchPaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        // A print job between its pages: validated without painting.
+        if (nOutputKind > OUT_SCREEN) {
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        hwndDrawPane = hwnd;
+        rcUpdate = ps.rcPaint;
+        hdcOut = dc;
+        nOutputKind = OUT_SCREEN;
+        PaintChart(hwnd);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The printer, the font lists and the pane class, once.
+inline void prepareOutput() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    UseSystemPrinters(false);
+    szPrinterDriver = "PDF";
+    szPrinterDevice = "PDF Printer";
+    szPrinterPort = "FILE:";
+    ReadPrinterGeometry();
+    nOutputKind = OUT_SCREEN;
+    BuildFontLists();
+    nOutputKind = OUT_PRINTER;
+    BuildFontLists();
+    nOutputKind = OUT_SCREEN;
+    nScrollStepX = 8;
+    nScrollStepY = 16;
+    WNDCLASS wc;
+    wc.lpfnWndProc = BenchPaneProc;
+    wc.lpszClassName = "KorboBenchPane";
+    RegisterClass(&wc);
+}
+
+// Every cell of lines 0..lines-1 gets the same text; each column's heap grows through the
+// chart's grower in large steps, then the texts are copied in.
+inline void fillCellTexts(int lines) {
+    static const char kText[] = "A cell text of a task";
+    const int len = int(sizeof kText - 1);
+    SCHED& s = *lpSched;
+    for (int side = 0; side < 2; ++side)
+        for (int c = 0; c < 5; ++c) {
+            const int e = side * 5 + c;
+            const int64_t need = int64_t(lines) * len + 2;
+            while (s.dwBytesColumnText[e] < need)
+                if (!GrowColumnText(
+                        int16_t(std::min<int64_t>(30000, need - s.dwBytesColumnText[e])), side, c))
+                    std::abort();
+            LockChartBlocks();
+            char* heap = s.lpColumnText[e];
+            int32_t at = s.ColumnTextLen[e] + 1;
+            for (int n = 0; n < lines; ++n, at += len) {
+                std::memcpy(heap + at, kText, size_t(len));
+                TASKLINE& t = s.lpTaskLines[n];
+                (side ? t.lRightTextOff[c] : t.lLeftTextOff[c]) = at;
+                (side ? t.nRightTextLen[c] : t.nLeftTextLen[c]) = int16_t(len);
+            }
+            s.ColumnTextLen[e] = at - 1;
+            UnlockChartBlocks();
+        }
+}
+
+// A chart of `lines` lines with 16 symbols each, texts in ten columns, 50 lines a page,
+// two heading levels, three titles, the page caption and the as-of date; slots 0 and 8
+// of every line link to the same slot 120 lines below, slots 4 and 12 to 70 lines above.
+struct BenchChart {
+    HWND frame, window, pane;
+    explicit BenchChart(int lines) {
+        prepareOutput();
+        MemSetMoveOnRealloc(false);
+        frame = CreateWindowHeadless("KorboFrame", "", HWND{});
+        window = CreateWindowHeadless("KorboMain", "", frame);
+        hwndFrame = frame;
+        bStartupState = 0;
+        hwndCurrentChart = window;
+        if (!CreateChartRecord()) std::abort();
+        SCHED& s = *lpSched;
+        s.hwndChart = window;
+        SetNewChartDefaults();
+        pane = CreateWindow("KorboBenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, HWND{},
+                            HMENU{}, HINSTANCE{}, nullptr);
+        s.hwndMainPane = pane;
+        s.nLinesPerPage = 50;
+        s.nLastSymbol = -1;
+        s.dtStart = DATEREC{1, 1, 2020, 0};
+        s.dtEnd = DATEREC{12, 31, 2021, 0};
+        s.nHeadUnit = {1, 3, 0, 0};
+        std::strcpy(s.szTitle1, "Benchmark Schedule");
+        std::strcpy(s.szTitle2, "Eight thousand lines");
+        std::strcpy(s.szTitle3, "Page one");
+        s.bShowPageNumber = s.bShowAsOfDate = 1;
+        s.fLeftColWidth = {0.6f, 0.5f, 0.4f, 0.3f, 0.3f};
+        s.fRightColWidth = {0.4f, 0.3f, 0.3f, 0.3f, 0.3f};
+        for (int c = 0; c < 5; ++c) {
+            std::strcpy(s.aLeftCols[c].szColHead1, "Left");
+            std::strcpy(s.aRightCols[c].szColHead1, "Right");
+        }
+        if (!SetTaskLineCapacity(lines - 1)) std::abort();
+        s.nLastLine = int16_t(lines - 1);
+        for (int n = 0; n < lines; ++n) {
+            for (int k = 0; k < 16; ++k) {
+                if (!GrowSymbols()) std::abort();
+                ++s.nLastSymbol;
+                LockChartBlocks();
+                s.lpSymMap[n].aSymbolNo[k] = s.nLastSymbol;
+                s.lpTaskLines[n].nLastSym = int16_t(k);
+                SYM1& a = s.lpSym1[s.nLastSymbol];
+                SYM2& b = s.lpSym2[s.nLastSymbol];
+                SYM3& c = s.lpSym3[s.nLastSymbol];
+                a = SYM1{};
+                b = SYM2{};
+                c = SYM3{};
+                b.nNextSym = b.nNextSym2 = -1;
+                b.nSymTextOff = -1;
+                b.nLink1Line = b.nLink2Line = c.nLink3Line = c.nLink4Line = c.nLink5Line = -1;
+                a.nDateHPlace = a.nTextHPlace = a.nDateVPlace = a.nTextVPlace = a.nSymTextSize = -1;
+                a.nSymMonth = int16_t(1 + k % 12);
+                a.nSymDay = 10;
+                a.nSymYear = 2020;
+                a.nSymHour = 12;
+                UnlockChartBlocks();
+            }
+        }
+        fillCellTexts(lines);
+        LockChartBlocks();
+        for (int n = 0; n < lines; ++n) {
+            for (int slot : {0, 8})
+                if (n + 120 < lines) AddTaskLink(n, slot, n + 120, slot, 1);
+            for (int slot : {4, 12})
+                if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
+        }
+        UnlockChartBlocks();
+        s.nZoom = 200;
+        s.nScrollX = s.nScrollY = 0;
+        s.nCurPage = 1;
+        bRelayoutLines = bHeadingsDirty = 1;
+        repaint();
+        repaint();
+    }
+    ~BenchChart() {
+        hwndCurrentChart = window;
+        LockCurrentChart();
+        DestroyWindow(pane);
+        FreeChartBlocks();
+        FreeChartRecord();
+        DestroyWindow(frame);
+    }
+    void repaint() {
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+    }
+};
+
+inline BenchChart& chartOf(int lines) {
+    // Kept for every benchmark of the run and freed at exit, while the windows still exist:
+    // the clean-up is registered after the first chart made the window layer's tables, so
+    // it runs before they go.
+    static auto* charts = new std::map<int, std::unique_ptr<BenchChart>>;
+    auto& c = (*charts)[lines];
+    if (!c) {
+        c = std::make_unique<BenchChart>(lines);
+        static const bool freedAtExit = [] {
+            std::atexit([] {
+                charts->clear();
+                // The printer's blocks, as the frame frees them when it goes.
+                if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
+                if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
+                hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
+            });
+            return true;
+        }();
+        (void)freedAtExit;
+    }
+    hwndCurrentChart = c->window;
+    LockCurrentChart();
+    return *c;
+}
+
+} // namespace benchchart
