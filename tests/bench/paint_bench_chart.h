@@ -102,6 +102,64 @@ inline void fillCellTexts(int lines) {
         }
 }
 
+// The content of the current chart: `lines` lines of 16 symbols with texts in ten columns,
+// 50 lines a page, two heading levels, three titles (the third one given), the page caption
+// and the as-of date; slots 0 and 8 of every line link to the same slot 120 lines below,
+// slots 4 and 12 to 70 lines above.
+inline void FillChartContent(int lines, const char* title3) {
+    SCHED& s = *lpSched;
+    s.nLinesPerPage = 50;
+    s.nLastSymbol = -1;
+    s.dtStart = DATEREC{1, 1, 2020, 0};
+    s.dtEnd = DATEREC{12, 31, 2021, 0};
+    s.nHeadUnit = {1, 3, 0, 0};
+    std::strcpy(s.szTitle1, "Benchmark Schedule");
+    std::strcpy(s.szTitle2, "Eight thousand lines");
+    std::strcpy(s.szTitle3, title3);
+    s.bShowPageNumber = s.bShowAsOfDate = 1;
+    s.fLeftColWidth = {0.6f, 0.5f, 0.4f, 0.3f, 0.3f};
+    s.fRightColWidth = {0.4f, 0.3f, 0.3f, 0.3f, 0.3f};
+    for (int c = 0; c < 5; ++c) {
+        std::strcpy(s.aLeftCols[c].szColHead1, "Left");
+        std::strcpy(s.aRightCols[c].szColHead1, "Right");
+    }
+    if (!SetTaskLineCapacity(lines - 1)) std::abort();
+    s.nLastLine = int16_t(lines - 1);
+    for (int n = 0; n < lines; ++n) {
+        for (int k = 0; k < 16; ++k) {
+            if (!GrowSymbols()) std::abort();
+            ++s.nLastSymbol;
+            LockChartBlocks();
+            s.lpSymMap[n].aSymbolNo[k] = s.nLastSymbol;
+            s.lpTaskLines[n].nLastSym = int16_t(k);
+            SYM1& a = s.lpSym1[s.nLastSymbol];
+            SYM2& b = s.lpSym2[s.nLastSymbol];
+            SYM3& c = s.lpSym3[s.nLastSymbol];
+            a = SYM1{};
+            b = SYM2{};
+            c = SYM3{};
+            b.nNextSym = b.nNextSym2 = -1;
+            b.nSymTextOff = -1;
+            b.nLink1Line = b.nLink2Line = c.nLink3Line = c.nLink4Line = c.nLink5Line = -1;
+            a.nDateHPlace = a.nTextHPlace = a.nDateVPlace = a.nTextVPlace = a.nSymTextSize = -1;
+            a.nSymMonth = int16_t(1 + k % 12);
+            a.nSymDay = 10;
+            a.nSymYear = 2020;
+            a.nSymHour = 12;
+            UnlockChartBlocks();
+        }
+    }
+    fillCellTexts(lines);
+    LockChartBlocks();
+    for (int n = 0; n < lines; ++n) {
+        for (int slot : {0, 8})
+            if (n + 120 < lines) AddTaskLink(n, slot, n + 120, slot, 1);
+        for (int slot : {4, 12})
+            if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
+    }
+    UnlockChartBlocks();
+}
+
 // A chart of `lines` lines with 16 symbols each, texts in ten columns, 50 lines a page,
 // two heading levels, three titles, the page caption and the as-of date; slots 0 and 8
 // of every line link to the same slot 120 lines below, slots 4 and 12 to 70 lines above.
@@ -122,56 +180,7 @@ struct BenchChart {
         pane = CreateWindow("KorboBenchPane", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, HWND{},
                             HMENU{}, HINSTANCE{}, nullptr);
         s.hwndMainPane = pane;
-        s.nLinesPerPage = 50;
-        s.nLastSymbol = -1;
-        s.dtStart = DATEREC{1, 1, 2020, 0};
-        s.dtEnd = DATEREC{12, 31, 2021, 0};
-        s.nHeadUnit = {1, 3, 0, 0};
-        std::strcpy(s.szTitle1, "Benchmark Schedule");
-        std::strcpy(s.szTitle2, "Eight thousand lines");
-        std::strcpy(s.szTitle3, "Page one");
-        s.bShowPageNumber = s.bShowAsOfDate = 1;
-        s.fLeftColWidth = {0.6f, 0.5f, 0.4f, 0.3f, 0.3f};
-        s.fRightColWidth = {0.4f, 0.3f, 0.3f, 0.3f, 0.3f};
-        for (int c = 0; c < 5; ++c) {
-            std::strcpy(s.aLeftCols[c].szColHead1, "Left");
-            std::strcpy(s.aRightCols[c].szColHead1, "Right");
-        }
-        if (!SetTaskLineCapacity(lines - 1)) std::abort();
-        s.nLastLine = int16_t(lines - 1);
-        for (int n = 0; n < lines; ++n) {
-            for (int k = 0; k < 16; ++k) {
-                if (!GrowSymbols()) std::abort();
-                ++s.nLastSymbol;
-                LockChartBlocks();
-                s.lpSymMap[n].aSymbolNo[k] = s.nLastSymbol;
-                s.lpTaskLines[n].nLastSym = int16_t(k);
-                SYM1& a = s.lpSym1[s.nLastSymbol];
-                SYM2& b = s.lpSym2[s.nLastSymbol];
-                SYM3& c = s.lpSym3[s.nLastSymbol];
-                a = SYM1{};
-                b = SYM2{};
-                c = SYM3{};
-                b.nNextSym = b.nNextSym2 = -1;
-                b.nSymTextOff = -1;
-                b.nLink1Line = b.nLink2Line = c.nLink3Line = c.nLink4Line = c.nLink5Line = -1;
-                a.nDateHPlace = a.nTextHPlace = a.nDateVPlace = a.nTextVPlace = a.nSymTextSize = -1;
-                a.nSymMonth = int16_t(1 + k % 12);
-                a.nSymDay = 10;
-                a.nSymYear = 2020;
-                a.nSymHour = 12;
-                UnlockChartBlocks();
-            }
-        }
-        fillCellTexts(lines);
-        LockChartBlocks();
-        for (int n = 0; n < lines; ++n) {
-            for (int slot : {0, 8})
-                if (n + 120 < lines) AddTaskLink(n, slot, n + 120, slot, 1);
-            for (int slot : {4, 12})
-                if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
-        }
-        UnlockChartBlocks();
+        FillChartContent(lines, "Page one");
         s.nZoom = 200;
         s.nScrollX = s.nScrollY = 0;
         s.nCurPage = 1;

@@ -29,6 +29,7 @@
 #include "shell/frame_state.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+#include "tests/bench/paint_bench_chart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,6 @@
 namespace {
 
 constexpr int kLines = 8000;
-constexpr int kSymbolsPerLine = 16;
 constexpr int kScrollSteps = 100;
 
 std::string chartPath;
@@ -93,87 +93,12 @@ void prepareOutput() {
     nOutputKind = OUT_SCREEN;
 }
 
-// Every cell of every line gets the same text, each column's heap grown in large steps.
-void fillCellTexts(int lines) {
-    static const char kText[] = "A cell text of a task";
-    const int len = int(sizeof kText - 1);
-    SCHED& s = *lpSched;
-    for (int side = 0; side < 2; ++side)
-        for (int c = 0; c < 5; ++c) {
-            const int e = side * 5 + c;
-            const int64_t need = int64_t(lines) * len + 2;
-            while (s.dwBytesColumnText[e] < need)
-                if (!GrowColumnText(
-                        int16_t(std::min<int64_t>(30000, need - s.dwBytesColumnText[e])), side, c))
-                    fail("no room for the cell texts");
-            LockChartBlocks();
-            char* heap = s.lpColumnText[e];
-            int32_t at = s.ColumnTextLen[e] + 1;
-            for (int n = 0; n < lines; ++n, at += len) {
-                std::memcpy(heap + at, kText, size_t(len));
-                TASKLINE& t = s.lpTaskLines[n];
-                (side ? t.lRightTextOff[c] : t.lLeftTextOff[c]) = at;
-                (side ? t.nRightTextLen[c] : t.nLeftTextLen[c]) = int16_t(len);
-            }
-            s.ColumnTextLen[e] = at - 1;
-            UnlockChartBlocks();
-        }
-}
-
 // The current chart's content: the lines, 16 symbols a line, ten text columns, 50 lines a
 // page, two heading levels, three titles, the page caption and the as-of date, links
 // between lines 120 below and 70 above; at 100 %.
 void buildChart() {
+    benchchart::FillChartContent(kLines, "Start-up");
     SCHED& s = *lpSched;
-    s.nLinesPerPage = 50;
-    s.nLastSymbol = -1;
-    s.dtStart = DATEREC{1, 1, 2020, 0};
-    s.dtEnd = DATEREC{12, 31, 2021, 0};
-    s.nHeadUnit = {1, 3, 0, 0};
-    std::strcpy(s.szTitle1, "Benchmark Schedule");
-    std::strcpy(s.szTitle2, "Eight thousand lines");
-    std::strcpy(s.szTitle3, "Start-up");
-    s.bShowPageNumber = s.bShowAsOfDate = 1;
-    s.fLeftColWidth = {0.6f, 0.5f, 0.4f, 0.3f, 0.3f};
-    s.fRightColWidth = {0.4f, 0.3f, 0.3f, 0.3f, 0.3f};
-    for (int c = 0; c < 5; ++c) {
-        std::strcpy(s.aLeftCols[c].szColHead1, "Left");
-        std::strcpy(s.aRightCols[c].szColHead1, "Right");
-    }
-    if (!SetTaskLineCapacity(kLines - 1)) fail("no room for the lines");
-    s.nLastLine = int16_t(kLines - 1);
-    for (int n = 0; n < kLines; ++n)
-        for (int k = 0; k < kSymbolsPerLine; ++k) {
-            if (!GrowSymbols()) fail("no room for the symbols");
-            ++s.nLastSymbol;
-            LockChartBlocks();
-            s.lpSymMap[n].aSymbolNo[k] = s.nLastSymbol;
-            s.lpTaskLines[n].nLastSym = int16_t(k);
-            SYM1& a = s.lpSym1[s.nLastSymbol];
-            SYM2& b = s.lpSym2[s.nLastSymbol];
-            SYM3& c = s.lpSym3[s.nLastSymbol];
-            a = SYM1{};
-            b = SYM2{};
-            c = SYM3{};
-            b.nNextSym = b.nNextSym2 = -1;
-            b.nSymTextOff = -1;
-            b.nLink1Line = b.nLink2Line = c.nLink3Line = c.nLink4Line = c.nLink5Line = -1;
-            a.nDateHPlace = a.nTextHPlace = a.nDateVPlace = a.nTextVPlace = a.nSymTextSize = -1;
-            a.nSymMonth = int16_t(1 + k % 12);
-            a.nSymDay = 10;
-            a.nSymYear = 2020;
-            a.nSymHour = 12;
-            UnlockChartBlocks();
-        }
-    fillCellTexts(kLines);
-    LockChartBlocks();
-    for (int n = 0; n < kLines; ++n) {
-        for (int slot : {0, 8})
-            if (n + 120 < kLines) AddTaskLink(n, slot, n + 120, slot, 1);
-        for (int slot : {4, 12})
-            if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
-    }
-    UnlockChartBlocks();
     s.nZoom = 100;
     s.nScrollX = s.nScrollY = 0;
     s.nCurPage = 1;
