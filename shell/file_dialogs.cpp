@@ -4,6 +4,7 @@
 #include "core/sched.h"
 #include "files/load_state.h"
 #include "platform/cdlg.h"
+#include "shell/file_dialog_run.h"
 #include "platform/fs.h"
 #include "platform/mem.h"
 #include "platform/msgbox.h"
@@ -16,85 +17,12 @@
 
 namespace {
 
-constexpr const char* kDialogsCaption = "Korbo Common Dialogs";
 constexpr DWORD kOpenFlags =
     OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_SHOWHELP;
 
 ChartOpenTest lastTest;
 
-// One row of the dialogs' table.
-struct DialogRow {
-    const char* title;
-    UINT filterId;
-    const char* defExt;
-    const char* folder;
-};
-
-// The dialog's record with its buffers, kept in one fixed memory block while it runs.
-struct DialogBlock {
-    OPENFILENAME ofn;
-    char szFile[kPathBufferSize];
-    char szFilter[kPathBufferSize];
-    char szTitle[64];
-};
-
-// Runs the Open dialog of a row; the chosen path goes to `path` (256 bytes) and its
-// file-name offset to *nameOffset. 1 chosen, 0 cancelled (or the dialog failed), -1 when
-// the work block cannot be had.
-int runOpenDialog(const DialogRow& row, char* path, WORD* nameOffset) {
-    HGLOBAL h = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(DialogBlock));
-    if (!h) {
-        MessageBox(HWND{}, "Error Allocating Memory!", kDialogsCaption, MB_OK);
-        return -1;
-    }
-    auto* block = static_cast<DialogBlock*>(GlobalLock(h));
-    if (!block) {
-        GlobalFree(h);
-        MessageBox(HWND{}, "Error Locking Memory!", kDialogsCaption, MB_OK);
-        return -1;
-    }
-    new (&block->ofn) OPENFILENAME();
-    // The filter: every occurrence of the entry's last character ends a text.
-    const int n = LoadString(HINSTANCE{}, row.filterId, block->szFilter, sizeof block->szFilter - 1);
-    if (n <= 0) {
-        MessageBox(HWND{}, "Unknown error or LoadString failed!", kDialogsCaption, MB_OK);
-        block->szFilter[0] = '\0';
-    } else {
-        const char separator = block->szFilter[n - 1];
-        for (int i = 0; i < n; ++i)
-            if (block->szFilter[i] == separator) block->szFilter[i] = '\0';
-    }
-    lstrcpyn(block->szTitle, row.title, sizeof block->szTitle);
-
-    OPENFILENAME& ofn = block->ofn;
-    ofn.hwndOwner = hwndMDIClient;
-    ofn.lpstrFilter = block->szFilter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = block->szFile;
-    ofn.nMaxFile = kPathBufferSize;
-    ofn.lpstrInitialDir = row.folder;
-    ofn.lpstrTitle = block->szTitle;
-    ofn.Flags = kOpenFlags;
-    ofn.lpstrDefExt = row.defExt;
-
-    int result = 0;
-    if (GetOpenFileName(&ofn)) {
-        lstrcpyn(path, block->szFile, kPathBufferSize);
-        *nameOffset = ofn.nFileOffset;
-        result = 1;
-    }
-    GlobalUnlock(h);
-    GlobalFree(h);
-    return result;
-}
-
-// The folder of a chosen path: the path cut before its file name, when the name's offset
-// is not 0 and lies before the last character; else the path itself.
-void rememberFolder(char* folder, const char* path, WORD nameOffset) {
-    lstrcpyn(folder, path, kPathBufferSize);
-    const size_t len = std::strlen(folder);
-    if (nameOffset != 0 && nameOffset + 1u < len) folder[nameOffset - 1] = '\0';
-}
+using DialogRow = FileDialogRow;
 
 void copyPath(char* dst, const char* path) { lstrcpyn(dst, path, kPathBufferSize); }
 
@@ -107,7 +35,7 @@ HFILE OpenChartFileDlg(HWND) {
     const DialogRow row{bMergeChart ? "Merge Schedule" : "Open Schedule", 200, "kq4", szChartsDir};
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
-    const int chosen = runOpenDialog(row, path, &nameOffset);
+    const int chosen = RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset);
     if (chosen <= 0) return chosen;
 
     // Nobody else may have the file open: a file held elsewhere counts as not chosen.
@@ -124,7 +52,7 @@ HFILE OpenChartFileDlg(HWND) {
     if (h == HFILE_ERROR) return HFILE_ERROR;
     if (!bMergeChart) {
         if (SCHED* s = currentChart()) copyPath(s->szFileName, path);
-        rememberFolder(szChartsDir, path, nameOffset);
+        RememberDialogFolder(szChartsDir, path, nameOffset);
     }
     return h;
 }
@@ -133,13 +61,13 @@ HFILE OpenTemplateFileDlg(HWND) {
     const DialogRow row{"Open Template File", 201, "ktp", szTemplatesDir};
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
-    const int chosen = runOpenDialog(row, path, &nameOffset);
+    const int chosen = RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset);
     if (chosen <= 0) return chosen;
     OFSTRUCT of;
     const HFILE h = OpenDataFile(path, &of, OF_READ);
     if (h == HFILE_ERROR) return HFILE_ERROR;
     if (SCHED* s = currentChart()) copyPath(s->szTemplateName, path);
-    rememberFolder(szTemplatesDir, path, nameOffset);
+    RememberDialogFolder(szTemplatesDir, path, nameOffset);
     return h;
 }
 
@@ -149,13 +77,13 @@ HFILE OpenImportFileDlg(HWND) {
                         szImportDir};
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
-    const int chosen = runOpenDialog(row, path, &nameOffset);
+    const int chosen = RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset);
     if (chosen <= 0) return chosen;
     OFSTRUCT of;
     const HFILE h = OpenDataFile(path, &of, OF_READ);
     if (h == HFILE_ERROR) return HFILE_ERROR;
     copyPath(szPendingFile, path);
-    rememberFolder(szImportDir, path, nameOffset);
+    RememberDialogFolder(szImportDir, path, nameOffset);
     return h;
 }
 
@@ -163,13 +91,13 @@ HFILE OpenGraphicFileDlg(HWND) {
     const DialogRow row{"Import Graphics", 203, "wmf", szGraphicsDir};
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
-    const int chosen = runOpenDialog(row, path, &nameOffset);
+    const int chosen = RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset);
     if (chosen <= 0) return chosen;
     OFSTRUCT of;
     const HFILE h = OpenDataFile(path, &of, OF_READ);
     if (h == HFILE_ERROR) return HFILE_ERROR;
     copyPath(szGraphicFile, path);
-    rememberFolder(szGraphicsDir, path, nameOffset);
+    RememberDialogFolder(szGraphicsDir, path, nameOffset);
     return h;
 }
 
