@@ -311,7 +311,7 @@ LRESULT ComboBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (lbMsg == LB_SETCURSEL || lbMsg == LB_SELECTSTRING || lbMsg == LB_RESETCONTENT ||
                 lbMsg == LB_DELETESTRING)
                 showSelection(h);
-            else
+            else if (ctl::ListMessageChanges(lbMsg))
                 InvalidateRect(h, nullptr, TRUE);
             return r;
         }

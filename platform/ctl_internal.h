@@ -98,6 +98,9 @@ namespace ctl {
 bool ListMessage(const ListOwner& owner, ListModel& m, UINT msg, WPARAM wp, LPARAM lp, LRESULT* out);
 // The LB_ message for a CB_ list message, 0 for other messages.
 UINT ListMessageOfCombo(UINT cbMsg);
+// Whether a list message can change what the list shows; the queries (counts, texts,
+// item data, the selection, finds) never do, so they never invalidate the control.
+bool ListMessageChanges(UINT lbMsg);
 
 // A control that owns a list (list boxes and combo boxes).
 struct ListHolder : winimpl::ControlState {

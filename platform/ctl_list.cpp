@@ -151,6 +151,20 @@ bool ListMessage(const ListOwner& owner, ListModel& m, UINT msg, WPARAM wp, LPAR
     }
 }
 
+bool ListMessageChanges(UINT lbMsg) {
+    switch (lbMsg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SELECTSTRING:
+    case LB_SETITEMDATA:
+    case LB_SETITEMHEIGHT: return true;
+    default: return false;
+    }
+}
+
 } // namespace ctl
 
 namespace {
@@ -370,7 +384,7 @@ LRESULT ListBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (b) {
             LRESULT r;
             if (ctl::ListMessage(ownerOf(h), b->list, msg, wp, lp, &r)) {
-                InvalidateRect(h, nullptr, TRUE);
+                if (ctl::ListMessageChanges(msg)) InvalidateRect(h, nullptr, TRUE);
                 return r;
             }
         }

@@ -161,6 +161,7 @@ HMENU GetMenu(HWND hwnd) {
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
+    winimpl::ViewChanged();
     winimpl::Window* w = winimpl::W(hwnd);
     if (!w || (w->style & WS_CHILD)) return FALSE;
     if (menu && !find(menu)) return FALSE;

@@ -5,7 +5,9 @@
 
 Surface::Surface(int width, int height, uint32_t fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {
+    touched();
+}
 
 uint32_t Surface::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -14,6 +16,7 @@ uint32_t Surface::pixel(int x, int y) const {
 
 void Surface::setPixel(int x, int y, uint32_t value) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    touched();
     pixels_[static_cast<size_t>(y) * width_ + x] = value;
 }
 
@@ -21,6 +24,7 @@ void Surface::fill(const RECT& r, uint32_t value) {
     int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
     int rr = std::min<int>(r.right, width_), b = std::min<int>(r.bottom, height_);
     if (l >= rr || t >= b) return;
+    touched();
     // The first row pixel by pixel, the others copied from it (the library's copy is
     // much faster than a loop over pixels).
     uint32_t* first = pixels_.data() + static_cast<size_t>(t) * width_ + l;
@@ -33,6 +37,7 @@ void Surface::resize(int width, int height, uint32_t fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
+    touched();
     std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
     int cw = std::min(width, width_), ch = std::min(height, height_);
     // An empty image has no rows to copy (and no pixel array to copy them to).
@@ -53,6 +58,7 @@ void Surface::scroll(const RECT& area, int dx, int dy) {
     int dl = std::max(l, l + dx), dr = std::min(r, r + dx);
     int dt = std::max(t, t + dy), db = std::min(b, b + dy);
     if (dl >= dr || dt >= db) return;
+    touched();
     size_t n = static_cast<size_t>(dr - dl);
     auto copyRow = [&](int y) {
         uint32_t* dst = pixels_.data() + static_cast<size_t>(y) * width_ + dl;
@@ -75,6 +81,7 @@ void Surface::blit(const Surface& src, int x, int y, const RECT* clip) {
         b = std::min<int>(b, clip->bottom);
     }
     if (l >= r || t >= b) return;
+    touched();
     for (int row = t; row < b; ++row)
         std::memcpy(pixels_.data() + static_cast<size_t>(row) * width_ + l,
                     src.pixels_.data() + static_cast<size_t>(row - y) * src.width_ + (l - x),

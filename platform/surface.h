@@ -18,8 +18,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    uint32_t* data() { return pixels_.data(); }
+    // Writable pixels: counts as drawing on the image.
+    uint32_t* data() {
+        touched();
+        return pixels_.data();
+    }
     const uint32_t* data() const { return pixels_.data(); }
+    // Moves whenever the image may have been drawn on (a new number each time, unique
+    // across all images), so a view shows it again only when it changed.
+    uint64_t generation() const { return generation_; }
+    // The newest generation of any image: unchanged while nothing draws anywhere.
+    static uint64_t LastDrawn() { return lastDrawn_; }
     int bytesPerLine() const { return width_ * 4; }
 
     // Pixels outside the image read as 0 and are not written.
@@ -37,6 +46,10 @@ public:
     void blit(const Surface& src, int x, int y, const RECT* clip = nullptr);
 
 private:
+    void touched() { generation_ = ++lastDrawn_; }
+
+    static inline uint64_t lastDrawn_ = 0;
+    uint64_t generation_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

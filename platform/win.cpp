@@ -491,6 +491,7 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND child, HWND newParent) {
+    winimpl::ViewChanged();
     Window* w = W(child);
     if (!w || !(w->style & WS_CHILD) || !W(newParent) || newParent == child ||
         IsChild(child, newParent))
@@ -576,6 +577,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int offset) {
 }
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int offset, LONG_PTR value) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     if (!w) return 0;
     if (isSystemIndex(offset)) return systemLong(*w, offset, true, value);
@@ -612,6 +614,7 @@ LONG GetWindowLong(HWND hwnd, int offset) {
 }
 
 LONG SetWindowLong(HWND hwnd, int offset, LONG value) {
+    winimpl::ViewChanged();
     // A 32-bit value cannot hold a procedure: subclassing goes through SetWindowLongPtr.
     if (offset == GWL_WNDPROC) return 0;
     return static_cast<LONG>(SetWindowLongPtr(hwnd, offset, value));
@@ -649,6 +652,7 @@ int GetWindowTextLength(HWND hwnd) {
 }
 
 BOOL SetWindowText(HWND hwnd, const char* text) {
+    winimpl::ViewChanged();
     if (!W(hwnd)) return FALSE;
     return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
                                                                                        : FALSE;
@@ -722,6 +726,7 @@ void DropAllWindows() {
 } // namespace winimpl
 
 void ResetWindowLayer() {
+    winimpl::ViewChanged();
     State& s = S();
     // Proper destruction first, so that procedures free what they hold.
     for (int round = 0; round < 4 && !s.topLevels.empty(); ++round) {

@@ -749,6 +749,12 @@ BOOL HasPendingMessages();
 // now, -1 when there is none.
 LONG TimeToNextTimer();
 
+// A number that moves whenever what a view of the windows shows may have changed: a
+// message reached a window procedure, a window changed without one (caret, scroll bars,
+// styles, order), or any image was drawn on. A host that synchronised at one number has
+// nothing to update while it stays the same, so it can sleep.
+uint64_t WindowViewGeneration();
+
 struct CaretState {
     HWND hwnd;
     int width = 0;

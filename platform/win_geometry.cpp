@@ -362,6 +362,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     if (!w) return FALSE;
     BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
@@ -425,6 +426,7 @@ BOOL IsZoomed(HWND hwnd) {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     if (!w) return FALSE;
     BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
@@ -446,6 +448,7 @@ BOOL IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     if (!w) return FALSE;
     RECT r = w->rect;
@@ -474,6 +477,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 }
 
 BOOL BringWindowToTop(HWND hwnd) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     if (!w) return FALSE;
     reorder(*w, HWND_TOP);

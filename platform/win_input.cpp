@@ -267,6 +267,7 @@ void QueueKeyInput(UINT vk, BOOL down, int typedChar) {
 HWND GetActiveWindow() { return W(S().active) ? S().active : HWND{}; }
 
 HWND SetActiveWindow(HWND hwnd) {
+    winimpl::ViewChanged();
     HWND old = GetActiveWindow();
     Window* w = W(hwnd);
     if (!w) return HWND{};
@@ -279,6 +280,7 @@ HWND SetActiveWindow(HWND hwnd) {
 HWND GetFocus() { return W(S().focus) ? S().focus : HWND{}; }
 
 HWND SetFocus(HWND hwnd) {
+    winimpl::ViewChanged();
     State& s = S();
     HWND old = GetFocus();
     if (hwnd) {
@@ -315,6 +317,7 @@ SHORT GetKeyState(int vk) {
 }
 
 BOOL CreateCaret(HWND hwnd, HDC, int width, int height) {
+    winimpl::ViewChanged();
     if (!W(hwnd)) return FALSE;
     Caret c;
     c.hwnd = hwnd;
@@ -325,12 +328,14 @@ BOOL CreateCaret(HWND hwnd, HDC, int width, int height) {
 }
 
 BOOL DestroyCaret() {
+    winimpl::ViewChanged();
     if (!S().caret.hwnd) return FALSE;
     S().caret = Caret{};
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
+    winimpl::ViewChanged();
     Caret& c = S().caret;
     if (!c.hwnd) return FALSE;
     c.pos = POINT{x, y};
@@ -344,6 +349,7 @@ BOOL GetCaretPos(POINT* pt) {
 }
 
 BOOL ShowCaret(HWND hwnd) {
+    winimpl::ViewChanged();
     Caret& c = S().caret;
     if (!c.hwnd || (hwnd && hwnd != c.hwnd)) return FALSE;
     if (c.hide > 0) --c.hide;
@@ -351,6 +357,7 @@ BOOL ShowCaret(HWND hwnd) {
 }
 
 BOOL HideCaret(HWND hwnd) {
+    winimpl::ViewChanged();
     Caret& c = S().caret;
     if (!c.hwnd || (hwnd && hwnd != c.hwnd)) return FALSE;
     ++c.hide;

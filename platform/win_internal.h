@@ -162,6 +162,9 @@ struct State {
 
 State& S();
 Window* W(HWND h);
+// Something a view of the windows shows may have changed without a message reaching a
+// window procedure (caret, scroll bars, styles, order); moves WindowViewGeneration.
+void ViewChanged();
 std::shared_ptr<WndClass> FindClass(const char* name);
 void EnsureSystemClasses();
 // The menu module's part: a class menu by name, and the menu that goes with its window.

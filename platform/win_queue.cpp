@@ -122,11 +122,21 @@ bool defaultWait() {
 
 } // namespace
 
+namespace {
+// Not part of the layer's state: a reset must never bring a number back that a host saw.
+uint64_t viewChanges = 0;
+} // namespace
+
+void winimpl::ViewChanged() { ++viewChanges; }
+
+uint64_t WindowViewGeneration() { return viewChanges + Surface::LastDrawn(); }
+
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = W(hwnd);
     if (!w || !w->proc) return 0;
     State& s = S();
     if (s.sendDepth >= kMaxSendDepth) return 0;
+    ++viewChanges;
     WNDPROC proc = w->proc;
     ++s.sendDepth;
     LRESULT r = proc(hwnd, msg, wParam, lParam);

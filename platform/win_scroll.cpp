@@ -153,6 +153,7 @@ void RunScrollRepeat() {
 } // namespace winimpl
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     ScrollBar* b = w ? barOf(*w, bar) : nullptr;
     if (!b) return 0;
@@ -168,6 +169,7 @@ int GetScrollPos(HWND hwnd, int bar) {
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL) {
+    winimpl::ViewChanged();
     Window* w = W(hwnd);
     ScrollBar* b = w ? barOf(*w, bar) : nullptr;
     if (!b) return FALSE;
@@ -188,6 +190,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
 }
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    winimpl::ViewChanged();
     if (!W(hwnd)) return FALSE;
     if (bar == SB_VERT || bar == SB_BOTH) setShown(hwnd, SB_VERT, show);
     if (bar == SB_HORZ || bar == SB_BOTH) setShown(hwnd, SB_HORZ, show);

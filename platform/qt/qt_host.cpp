@@ -38,9 +38,11 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace qthost {
 namespace {
@@ -57,6 +59,8 @@ struct View {
     QMenuBar* bar = nullptr;
     HMENU barMenu;
     bool menuDirty = true;
+    std::vector<uint32_t> childOrder; // the children's order the Qt stacking shows
+    std::vector<std::pair<const Surface*, uint64_t>> itemImages; // an owner-drawn list's items as shown
 };
 
 struct Host {
@@ -65,6 +69,12 @@ struct Host {
     int pumping = 0;
     std::map<uint32_t, View> views;
     QTimer* modalPump = nullptr;
+    // What the views were last brought in line with: a sync at the same window-view
+    // generation has nothing to do.
+    uint64_t syncedGeneration = 0;
+    bool dirty = true; // something outside the generation changed (a menu bar)
+    HWND shownFocus, shownActive;
+    bool focusMoved = true, activeMoved = true;
 };
 
 Host& host() {
@@ -168,33 +178,54 @@ public:
         setMouseTracking(true);
     }
     HWND hwnd() const { return hwnd_; }
+    // Takes up what the core drew since the last look and asks Qt for a repaint only
+    // when the picture changed: a look that finds nothing new costs no paint.
+    void refresh() {
+        if (!IsWindow(hwnd_)) return;
+        bool changed = false;
+        if (showsFrame()) {
+            GrabWindowFrame(hwnd_, &scratch_);
+            changed = scratch_.width() != frame_.width() || scratch_.height() != frame_.height() ||
+                      (!frame_.empty() && std::memcmp(std::as_const(scratch_).data(), std::as_const(frame_).data(),
+                                                      static_cast<size_t>(frame_.bytesPerLine()) * frame_.height()) != 0);
+            if (changed) std::swap(scratch_, frame_);
+        } else if (const Surface* s = GetWindowSurface(hwnd_)) {
+            changed = s->generation() != shownGeneration_;
+            shownGeneration_ = s->generation();
+        }
+        CaretState c = GetCaretState();
+        const bool caretHere = c.visible && c.hwnd == hwnd_;
+        const QRect caret = caretHere ? QRect(c.pos.x, c.pos.y, c.width, c.height) : QRect();
+        if (caret != shownCaret_) changed = true;
+        shownCaret_ = caret;
+        if (changed) update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!IsWindow(hwnd_)) return;
-        if (topClient_ && !scrollExtra(hwnd_).isNull()) {
-            // The client with the window's scroll bars: the part of the whole window
-            // inside its frame.
-            GrabWindowFrame(hwnd_, &frame_);
-            RECT wr;
-            GetWindowRect(hwnd_, &wr);
-            POINT cl{0, 0};
-            ClientToScreen(hwnd_, &cl);
-            if (!frame_.empty())
-                p.drawImage(wr.left - cl.x, wr.top - cl.y,
-                            QImage(reinterpret_cast<const uchar*>(frame_.data()), frame_.width(), frame_.height(),
-                                   frame_.bytesPerLine(), QImage::Format_RGB32));
-        } else if (topClient_) {
+        if (showsFrame()) {
+            if (frame_.empty()) GrabWindowFrame(hwnd_, &frame_);
+            // A top-level window's client with its scroll bars: the part of the whole
+            // window inside its frame.
+            QPoint at;
+            if (topClient_) {
+                RECT wr;
+                GetWindowRect(hwnd_, &wr);
+                POINT cl{0, 0};
+                ClientToScreen(hwnd_, &cl);
+                at = QPoint(wr.left - cl.x, wr.top - cl.y);
+            }
+            const Surface& f = frame_;
+            if (!f.empty())
+                p.drawImage(at, QImage(reinterpret_cast<const uchar*>(f.data()), f.width(), f.height(),
+                                       f.bytesPerLine(), QImage::Format_RGB32));
+        } else {
             const Surface* s = GetWindowSurface(hwnd_);
             if (s && !s->empty())
                 p.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(s->data()), s->width(), s->height(),
                                          s->bytesPerLine(), QImage::Format_RGB32));
-        } else {
-            GrabWindowFrame(hwnd_, &frame_);
-            if (!frame_.empty())
-                p.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(frame_.data()), frame_.width(),
-                                         frame_.height(), frame_.bytesPerLine(), QImage::Format_RGB32));
         }
         CaretState c = GetCaretState();
         if (c.visible && c.hwnd == hwnd_) {
@@ -252,9 +283,16 @@ private:
         if (!vk) return;
         QueueKeyInput(vk, down ? TRUE : FALSE, ch);
     }
+    // A child shows its whole window (frame and client); a top-level window's client
+    // shows its own scroll bars too when it has them.
+    bool showsFrame() const { return !topClient_ || !scrollExtra(hwnd_).isNull(); }
+
     HWND hwnd_;
     bool topClient_;
-    Surface frame_;
+    Surface frame_;   // the picture shown, when it is grabbed
+    Surface scratch_; // the next grab, compared with frame_
+    uint64_t shownGeneration_ = 0;
+    QRect shownCaret_;
 };
 
 // A Qt top-level window: the menu bar, then the client area.
@@ -271,11 +309,18 @@ public:
         layout->setMenuBar(bar);
         area = new CoreArea(h, true, this);
         layout->addWidget(area, 1);
+        bar->installEventFilter(this);
     }
     QMenuBar* bar;
     CoreArea* area;
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The bar's height places the window: the next sync takes up a change of it.
+        if (o == bar && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::Resize))
+            host().dirty = true;
+        return QWidget::eventFilter(o, e);
+    }
     void closeEvent(QCloseEvent* e) override {
         // The close box asks the program, which decides.
         if (IsWindow(hwnd_)) {
@@ -469,6 +514,19 @@ QIcon itemIcon(HWND h, int i) {
     return QIcon(QPixmap::fromImage(img.copy()));
 }
 
+// Whether an owner-drawn list's item images are those the view shows; remembers them.
+bool sameItemImages(HWND h, View& v, int count) {
+    std::vector<std::pair<const Surface*, uint64_t>> now;
+    now.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Surface* s = GetOwnerDrawnItemImage(h, i);
+        now.emplace_back(s, s ? s->generation() : 0);
+    }
+    if (now == v.itemImages) return true;
+    v.itemImages = std::move(now);
+    return false;
+}
+
 void syncControl(HWND h, View& v) {
     QWidget* w = v.widget;
     QSignalBlocker block(w);
@@ -520,7 +578,8 @@ void syncControl(HWND h, View& v) {
         bool same = c->count() == static_cast<int>(items.size());
         for (int i = 0; same && i < c->count(); ++i)
             same = owner ? true : c->itemText(i) == FromAnsi(items[static_cast<size_t>(i)]);
-        if (!same || owner) {
+        if (owner && !sameItemImages(h, v, static_cast<int>(items.size()))) same = false;
+        if (!same) {
             c->clear();
             for (size_t i = 0; i < items.size(); ++i) {
                 if (owner) c->addItem(itemIcon(h, static_cast<int>(i)), QString());
@@ -543,7 +602,8 @@ void syncControl(HWND h, View& v) {
         bool same = l->count() == static_cast<int>(items.size());
         for (int i = 0; same && i < l->count(); ++i)
             same = owner ? true : l->item(i)->text() == FromAnsi(items[static_cast<size_t>(i)]);
-        if (!same || owner) {
+        if (owner && !sameItemImages(h, v, static_cast<int>(items.size()))) same = false;
+        if (!same) {
             l->clear();
             for (size_t i = 0; i < items.size(); ++i) {
                 auto* it = new QListWidgetItem(owner ? QString() : FromAnsi(items[i]), l);
@@ -648,10 +708,33 @@ void buildMenuBar(HWND h, View& v) {
 
 void syncWindow(HWND h, QWidget* parent, QPoint offset, std::set<uint32_t>& alive);
 
-void syncChildren(HWND h, QWidget* container, QPoint offset, std::set<uint32_t>& alive) {
+// Setters that leave a widget alone when it already shows the value: a sync that finds
+// nothing changed must not make Qt lay out or repaint anything.
+void setGeometryOf(QWidget* w, const QRect& r) {
+    if (w->geometry() != r) w->setGeometry(r);
+}
+void setShown(QWidget* w, bool shown) {
+    if (w->isHidden() == shown) w->setVisible(shown);
+}
+void setEnabledOf(QWidget* w, bool enabled) {
+    if (w->testAttribute(Qt::WA_Disabled) == enabled) w->setEnabled(enabled);
+}
+
+// The Qt focus and activation follow the core's only when the core's changed since the
+// last sync; asking again each time would make events that wake the loop.
+void followFocus(HWND h, QWidget* w) {
+    if (host().focusMoved && GetFocus() == h && !w->hasFocus() && w->isVisible()) w->setFocus();
+}
+
+void syncChildren(HWND h, View& parentView, QWidget* container, QPoint offset, std::set<uint32_t>& alive) {
     std::vector<HWND> kids;
     for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
     for (HWND c : kids) syncWindow(c, container, offset, alive);
+    std::vector<uint32_t> order;
+    order.reserve(kids.size());
+    for (HWND c : kids) order.push_back(c.id);
+    if (order == parentView.childOrder) return;
+    parentView.childOrder = std::move(order);
     // Qt stacks the last raised on top: raise from the bottom of the core's order.
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto v = host().views.find(it->id);
@@ -677,22 +760,23 @@ void syncWindow(HWND h, QWidget* parent, QPoint offset, std::set<uint32_t>& aliv
     GetWindowRect(h, &wr);
     POINT po{0, 0};
     if (HWND p = GetParent(h)) ClientToScreen(p, &po);
-    v.widget->setGeometry(offset.x() + wr.left - po.x, offset.y() + wr.top - po.y, wr.right - wr.left,
-                          wr.bottom - wr.top);
-    v.widget->setVisible(GetWindowLong(h, GWL_STYLE) & WS_VISIBLE);
-    v.widget->setEnabled(IsWindowEnabled(h));
+    setGeometryOf(v.widget, QRect(offset.x() + wr.left - po.x, offset.y() + wr.top - po.y, wr.right - wr.left,
+                                  wr.bottom - wr.top));
+    setShown(v.widget, GetWindowLong(h, GWL_STYLE) & WS_VISIBLE);
+    setEnabledOf(v.widget, IsWindowEnabled(h));
     if (v.kind == Kind::Custom) {
         auto* area = static_cast<CoreArea*>(v.widget);
-        area->setAcceptDrops(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-        area->update();
+        const bool drops = GetWindowLong(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+        if (area->acceptDrops() != drops) area->setAcceptDrops(drops);
+        area->refresh();
         // Children sit in the client area, which starts after the window's own frame.
         POINT co{0, 0};
         ClientToScreen(h, &co);
-        syncChildren(h, v.widget, QPoint(co.x - wr.left, co.y - wr.top), alive);
+        syncChildren(h, v, v.widget, QPoint(co.x - wr.left, co.y - wr.top), alive);
     } else {
         syncControl(h, v);
     }
-    if (GetFocus() == h && !v.widget->hasFocus() && v.widget->isVisible()) v.widget->setFocus();
+    followFocus(h, v.widget);
 }
 
 void syncTop(HWND h, std::set<uint32_t>& alive) {
@@ -720,19 +804,26 @@ void syncTop(HWND h, std::set<uint32_t>& alive) {
     GetClientRect(h, &rc);
     POINT o{0, 0};
     ClientToScreen(h, &o);
-    int barHeight = v.bar->isVisible() ? v.bar->sizeHint().height() : 0;
+    // The bar counts once it is to show, also before its window is first shown.
+    int barHeight = v.bar->isHidden() ? 0 : v.bar->sizeHint().height();
     const QSize extra = scrollExtra(h);
-    top->area->setFixedSize(rc.right + extra.width(), rc.bottom + extra.height());
-    top->move(o.x, o.y - barHeight);
-    top->resize(rc.right + extra.width(), rc.bottom + extra.height() + barHeight);
+    const QSize area(rc.right + extra.width(), rc.bottom + extra.height());
+    if (top->area->minimumSize() != area || top->area->maximumSize() != area) top->area->setFixedSize(area);
+    if (top->pos() != QPoint(o.x, o.y - barHeight)) top->move(o.x, o.y - barHeight);
+    if (top->size() != QSize(area.width(), area.height() + barHeight))
+        top->resize(area.width(), area.height() + barHeight);
     bool visible = GetWindowLong(h, GWL_STYLE) & WS_VISIBLE;
-    if (visible && IsIconic(h)) top->showMinimized();
-    else if (visible && !top->isVisible()) top->show();
-    else if (!visible && top->isVisible()) top->hide();
-    top->setEnabled(IsWindowEnabled(h));
-    top->area->update();
-    syncChildren(h, top->area, QPoint(0, 0), alive);
-    if (GetActiveWindow() == h && visible && !top->isActiveWindow()) top->activateWindow();
+    if (visible && IsIconic(h)) {
+        if (!top->isMinimized()) top->showMinimized();
+    } else if (visible && !top->isVisible()) {
+        top->show();
+    } else if (!visible && top->isVisible()) {
+        top->hide();
+    }
+    setEnabledOf(top, IsWindowEnabled(h));
+    top->area->refresh();
+    syncChildren(h, v, top->area, QPoint(0, 0), alive);
+    if (H.activeMoved && GetActiveWindow() == h && visible && !top->isActiveWindow()) top->activateWindow();
 }
 
 // The Qt window of a window's top-level window, null when it has none.
@@ -768,6 +859,7 @@ void Install() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
     SetMenuBarHook([](HWND h) {
+        host().dirty = true;
         auto it = host().views.find(h.id);
         if (it != host().views.end()) it->second.menuDirty = true;
     });
@@ -809,7 +901,13 @@ bool Installed() { return host().installed; }
 void Sync() {
     Host& H = host();
     if (!H.installed || H.syncing) return;
+    if (!H.dirty && WindowViewGeneration() == H.syncedGeneration) return;
     H.syncing = true;
+    H.dirty = false;
+    H.focusMoved = GetFocus() != H.shownFocus;
+    H.activeMoved = GetActiveWindow() != H.shownActive;
+    H.shownFocus = GetFocus();
+    H.shownActive = GetActiveWindow();
     std::set<uint32_t> alive;
     std::vector<HWND> tops;
     for (HWND t = GetTopWindow(HWND{}); t; t = GetWindow(t, GW_HWNDNEXT)) tops.push_back(t);
@@ -837,6 +935,8 @@ void Sync() {
         if (v.top) v.top->deleteLater();
         else if (v.widget) v.widget->deleteLater();
     }
+    // What the sync itself made the core do (its queries, its grabs) is taken as seen.
+    H.syncedGeneration = WindowViewGeneration();
     H.syncing = false;
 }
 
