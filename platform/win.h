@@ -755,6 +755,15 @@ LONG TimeToNextTimer();
 // nothing to update while it stays the same, so it can sleep.
 uint64_t WindowViewGeneration();
 
+// A watch for repaint loops: `handler` hears of a window painted more than `limit` times
+// with no other message dispatched in between (no input, timer or posted message: nothing
+// new that could ask for the paints) and no PeekMessage that found the queue empty (after
+// which the caller's own work comes). The paint that passes the limit is not dispatched
+// and the window is validated, so the loop that dispatches ends. Tests install it; the
+// program runs without one. A limit of 0 or no handler turns the watch off.
+using PaintLoopHandler = std::function<void(HWND)>;
+void SetPaintLoopWatch(int limit, PaintLoopHandler handler);
+
 struct CaretState {
     HWND hwnd;
     int width = 0;

@@ -4,6 +4,7 @@
 #include "platform/win_internal.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <chrono>
 #include <thread>
 
@@ -125,6 +126,52 @@ bool defaultWait() {
 namespace {
 // Not part of the layer's state: a reset must never bring a number back that a host saw.
 uint64_t viewChanges = 0;
+
+// Paints of each window since the last other message was dispatched.
+struct PaintLoopWatch {
+    int limit = 0;
+    PaintLoopHandler handler;
+    std::unordered_map<uint32_t, int> paints;
+};
+PaintLoopWatch& loopWatch() {
+    static PaintLoopWatch w;
+    return w;
+}
+
+} // namespace
+
+void SetPaintLoopWatch(int limit, PaintLoopHandler handler) {
+    PaintLoopWatch& w = loopWatch();
+    w.limit = limit;
+    w.handler = std::move(handler);
+    w.paints.clear();
+}
+
+namespace {
+
+// True when this paint passes the watch's limit (and is not to be dispatched).
+bool paintLoopCaught(const MSG& msg) {
+    PaintLoopWatch& w = loopWatch();
+    if (w.limit <= 0 || !w.handler) return false;
+    if (msg.message != WM_PAINT) {
+        w.paints.clear();
+        return false;
+    }
+    if (++w.paints[msg.hwnd.id] <= w.limit) return false;
+    w.paints.erase(msg.hwnd.id);
+    PaintLoopHandler handler = w.handler;
+    handler(msg.hwnd);
+    ValidateRect(msg.hwnd, nullptr);
+    return true;
+}
+
+// A loop that reads with PeekMessage found nothing: what comes next is its caller's own
+// work, so paints after it start a new count.
+BOOL queueRanDry() {
+    loopWatch().paints.clear();
+    return FALSE;
+}
+
 } // namespace
 
 void winimpl::ViewChanged() { ++viewChanges; }
@@ -185,12 +232,12 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     if (!msg) return FALSE;
     if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) {
         State& s = S();
-        if (!s.poll || s.polling || !PrintJobRunning()) return FALSE;
+        if (!s.poll || s.polling || !PrintJobRunning()) return queueRanDry();
         std::function<void()> poll = s.poll;
         s.polling = true;
         poll();
         S().polling = false;
-        if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) return FALSE;
+        if (!fetch(msg, hwnd, first, last, flags & PM_REMOVE)) return queueRanDry();
     }
     if (flags & PM_REMOVE) {
         S().msgTime = msg->time;
@@ -274,7 +321,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-    if (!msg) return 0;
+    if (!msg || paintLoopCaught(*msg)) return 0;
     State& s = S();
     s.msgTime = msg->time;
     s.msgPos = msg->pt;

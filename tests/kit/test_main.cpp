@@ -3,6 +3,7 @@
 // platform's drive C:, Windows directory, print folder and home in a fresh temporary
 // directory, so that no test touches the user's own files.
 #include "tests/kit/boxes.h"
+#include "tests/kit/paint_loop_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
 
     ::testing::InitGoogleTest(&argc, argv);
     kit::InstallBoxListener();
+    kit::InstallPaintLoopWatch();
     int rc = RUN_ALL_TESTS();
     removeSandbox(sandbox);
     return rc;

@@ -332,6 +332,45 @@ TEST_F(Controls, ComboFindStringPrefixCaseStartAndWrap) {
     EXPECT_EQ(CB_ERR, SendMessage(d, CB_DELETESTRING, 5, 0));
 }
 
+// Reading a list changes nothing on screen: a view that reads the lists of its combo
+// boxes and list boxes must not make them paint again (a paint on every read kept the
+// program busy at idle and starved the print job's abort procedure).
+TEST_F(Controls, ListQueriesNeverInvalidate) {
+    struct Kind {
+        const char* cls;
+        DWORD style;
+    } kinds[] = {{"COMBOBOX", CBS_DROPDOWN}, {"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS},
+                 {"LISTBOX", LBS_NOTIFY}, {"LISTBOX", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS}};
+    char buf[64];
+    for (const Kind& k : kinds) {
+        const bool combo = std::string(k.cls) == "COMBOBOX";
+        HWND c = make(k.cls, k.style, 7);
+        for (const char* t : {"Arial", "Courier New", "Times New Roman"})
+            SendMessage(c, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessage(c, combo ? CB_SETCURSEL : LB_SETCURSEL, 1, 0);
+        kit::PumpUntilIdle();
+        ASSERT_FALSE(GetUpdateRect(c, nullptr, FALSE)) << k.cls;
+        const UINT queries[] = {combo ? CB_GETCOUNT : LB_GETCOUNT, combo ? CB_GETCURSEL : LB_GETCURSEL,
+                                combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, combo ? CB_GETLBTEXT : LB_GETTEXT,
+                                combo ? CB_GETITEMDATA : LB_GETITEMDATA, combo ? CB_FINDSTRING : LB_FINDSTRING,
+                                combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT};
+        for (UINT q : queries) {
+            const bool byText = q == CB_FINDSTRING || q == LB_FINDSTRING || q == CB_FINDSTRINGEXACT ||
+                                q == LB_FINDSTRINGEXACT;
+            std::strcpy(buf, "Times");
+            SendMessage(c, q, byText ? static_cast<WPARAM>(-1) : 1, reinterpret_cast<LPARAM>(buf));
+            EXPECT_FALSE(GetUpdateRect(c, nullptr, FALSE)) << k.cls << " " << k.style << " message 0x" << std::hex << q;
+        }
+        GetWindowText(c, buf, sizeof buf);
+        EXPECT_FALSE(GetUpdateRect(c, nullptr, FALSE)) << k.cls << " WM_GETTEXT";
+        // A change still repaints.
+        SendMessage(c, combo ? CB_SETCURSEL : LB_SETCURSEL, 2, 0);
+        EXPECT_TRUE(GetUpdateRect(c, nullptr, FALSE)) << k.cls;
+        DestroyWindow(c);
+    }
+}
+
 TEST_F(Controls, GetDlgItemIntRules) {
     HWND e = make("EDIT", 0, 7);
     struct Case {

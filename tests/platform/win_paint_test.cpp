@@ -2,8 +2,11 @@
 // region, DCs outside painting, own DCs, scrolling, resizing, redraw switching, the grab.
 #include "platform/gdi.h"
 #include "platform/win.h"
+#include "tests/kit/paint_loop_watch.h"
+#include "tests/kit/ui_driver.h"
 #include "tests/platform/win_recorder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,3 +286,58 @@ TEST_F(WinPaint, GrabFollowsTheZOrderOfOverlappingChildren) {
 }
 
 } // namespace
+
+// A window that asks for its next paint while painting is a repaint loop: the guard every
+// test binary runs with names it, and the pump still ends.
+TEST_F(WinPaint, ARepaintLoopFailsTheTestNamingTheWindow) {
+    HWND h = make("White");
+    int paints = 0;
+    rec::Handlers()[h.id] = [&paints](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT) return std::nullopt;
+        ++paints;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        InvalidateRect(w, nullptr, FALSE);
+        return 0;
+    };
+    InvalidateRect(h, nullptr, FALSE);
+    EXPECT_NONFATAL_FAILURE(kit::PumpUntilIdle(), "repaint loop: window White id 0");
+    EXPECT_LE(paints, kit::kPaintLoopLimit);
+    EXPECT_GE(paints, kit::kPaintLoopLimit - 2); // paints before it count too
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+}
+
+// Paints that each follow a message of their own (input, a posted command) are no loop.
+TEST_F(WinPaint, PaintsBetweenOtherMessagesAreNoLoop) {
+    HWND h = make("White");
+    paintBlack(h);
+    for (int i = 0; i < 3 * kit::kPaintLoopLimit; ++i) {
+        PostMessage(h, WM_USER, 0, 0);
+        InvalidateRect(h, nullptr, FALSE);
+        kit::PumpUntilIdle();
+    }
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+}
+
+// The number a host synchronises at: still while nothing happens, moved by a message to a
+// window, by drawing, and by changes made without a message.
+TEST_F(WinPaint, TheViewGenerationMovesOnlyWhenSomethingChanged) {
+    HWND h = make("White");
+    paintBlack(h);
+    kit::PumpUntilIdle();
+    const uint64_t idle = WindowViewGeneration();
+    kit::PumpUntilIdle();
+    EXPECT_EQ(idle, WindowViewGeneration());
+    RECT r;
+    GetClientRect(h, &r);
+    EXPECT_EQ(idle, WindowViewGeneration()) << "a query is no change";
+    HDC dc = GetDC(h);
+    RECT dot{0, 0, 2, 2};
+    FillRect(dc, &dot, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(h, dc);
+    const uint64_t drawn = WindowViewGeneration();
+    EXPECT_GT(drawn, idle);
+    SetScrollPos(h, SB_VERT, 3, FALSE);
+    EXPECT_GT(WindowViewGeneration(), drawn);
+}
