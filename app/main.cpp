@@ -1,5 +1,6 @@
 // Korbo's entry: the Qt application and its host for the program's windows, then the
 // program's own start-up and message loop. Each argument is one word of the command line.
+#include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
@@ -10,10 +11,21 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <fstream>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qthost::Install();
+    // KORBO_BOX_LOG: message boxes are not shown but written to that file, one line each
+    // (caption, a tab, the text), and answered with their default button; for runs that
+    // nobody watches (the process tests).
+    if (const char* log = std::getenv("KORBO_BOX_LOG"); log && *log) {
+        const std::string path = log;
+        SetMessageBoxHandler([path](const MessageBoxRecord& box) {
+            std::ofstream(path, std::ios::app) << box.caption << '\t' << box.text << '\n';
+            return DefaultMessageBoxAnswer(box.flags);
+        });
+    }
     CommandLine cmd;
     for (int i = 1; i < argc; ++i) cmd.args.emplace_back(argv[i]);
     // KORBO_EXIT_AFTER_MS: leave the loop after that many milliseconds (screenshots and
