@@ -1,0 +1,223 @@
+// The built korbo as users start it: a child process under the Qt host, offscreen (and
+// under Xvfb where it is installed), with folders of its own, no printer system, and a
+// time limit: a hang fails, and so does a busy loop at idle.
+#include "files/chart_v31a.h"
+#include "files/chart_v400.h"
+#include "platform/fs.h"
+#include "tests/kit/builder.h"
+#include "tests/kit/chart_fixture.h"
+#include "tests/kit/child/child_process.h"
+#include "tests/kit/paint_pass.h"
+#include "tests/shell/program_fixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using childkit::ChildRun;
+using childkit::KorboSandbox;
+
+// Far more than any run takes, even under the sanitizers: reaching it means a hang.
+constexpr double kTimeLimit = 60;
+
+constexpr const char* kTitle = "Harbour Bridge Works";
+constexpr const char* kHeading = "Activity";
+
+// A fresh sandbox a test.
+fs::path testRoot() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path p = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "process" / info->name();
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+enum class Version { V400, V31A };
+
+// A chart file with a title line and a column heading, in the given version.
+std::string writeChart(const fs::path& file, Version version, const std::function<void(SCHED&)>& edit = {}) {
+    kit::PreparePrinterAndFonts();
+    {
+        kit::ScopedChart c;
+        SCHED& s = *c;
+        kit::SetUpPlainChart(s);
+        std::snprintf(s.szTitle1, sizeof s.szTitle1, "%s", kTitle);
+        std::snprintf(s.aLeftCols[0].szColHead1, sizeof s.aLeftCols[0].szColHead1, "%s", kHeading);
+        if (edit) edit(s);
+        OFSTRUCT of;
+        HFILE h = OpenFile(file.string().c_str(), &of, OF_CREATE | OF_WRITE);
+        EXPECT_NE(HFILE_ERROR, h);
+        if (version == Version::V400) WriteChartV400(h);
+        else WriteChartV31A(h);
+        _lclose(h);
+    }
+    kit::ReleasePrinterBlocks();
+    ResetProgramState();
+    return file.string();
+}
+
+ChildRun korbo(const KorboSandbox& box, const std::vector<std::string>& args, const childkit::EnvList& extra = {}) {
+    return childkit::RunChild(childkit::KorboBinary(), args, box.Env(extra), kTimeLimit, box.driveC);
+}
+
+std::string describe(const ChildRun& r) {
+    return "timed out " + std::to_string(r.timedOut) + ", exit " + std::to_string(r.code) + ", signal " +
+           std::to_string(r.signal) + ", output:\n" + r.out;
+}
+
+int pdfPages(const fs::path& pdf) {
+    const std::string info = childkit::CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string pdfText(const fs::path& pdf, int page) {
+    const std::string k = std::to_string(page);
+    return childkit::CommandOutput("pdftotext -layout -f " + k + " -l " + k + " '" + pdf.string() + "' - 2>/dev/null");
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// ---- /print ----
+
+struct PrintCase {
+    const char* name;
+    Version version;
+    std::function<void(SCHED&)> edit;
+    int chartPages;
+    bool tiled; // a page larger than the paper: more sheets than pages
+};
+
+class PrintProcess : public ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintProcess, PrintsEveryPageIntoOnePdfAndEnds) {
+    const PrintCase& c = GetParam();
+    KorboSandbox box(testRoot());
+    const std::string chart = writeChart(box.driveC / (c.version == Version::V31A ? "plan.kq3" : "plan.kq4"),
+                                         c.version, c.edit);
+    const ChildRun r = korbo(box, {"/print", chart});
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(0, r.code) << describe(r);
+    const auto files = box.PrintFiles();
+    ASSERT_EQ(1u, files.size()) << "one PDF, no temporary file left";
+    EXPECT_EQ("Korbo-0001.pdf", files[0].filename().string());
+    const int sheets = pdfPages(files[0]);
+    if (c.tiled) {
+        EXPECT_GT(sheets, c.chartPages) << "a page larger than the paper is tiled";
+        EXPECT_EQ(0, sheets % c.chartPages) << "every page on as many sheets";
+    } else {
+        EXPECT_EQ(c.chartPages, sheets);
+    }
+    std::string all;
+    for (int p = 1; p <= sheets; ++p) all += pdfText(files[0], p);
+    EXPECT_TRUE(contains(all, kTitle)) << all;
+    EXPECT_TRUE(contains(all, kHeading)) << all;
+    EXPECT_TRUE(contains(pdfText(files[0], 1), kTitle)) << "the first sheet holds the title";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, PrintProcess,
+    ::testing::Values(PrintCase{"OnePageKV400", Version::V400, {}, 1, false},
+                      PrintCase{"ThreePagesKV400", Version::V400,
+                                [](SCHED& s) {
+                                    kit::ChartBuilder b;
+                                    b.Lines(44).Cell(44, 0, 0, "Last task");
+                                    s.nLinesPerPage = 20;
+                                },
+                                3, false},
+                      PrintCase{"OnePageKV31A", Version::V31A, {}, 1, false},
+                      PrintCase{"LargerThanThePaper", Version::V400,
+                                [](SCHED& s) {
+                                    s.dChartWidth = 14.0;
+                                    s.dChartHeight = 8.5;
+                                },
+                                1, true}),
+    [](const ::testing::TestParamInfo<PrintCase>& i) { return std::string(i.param.name); });
+
+TEST(KorboProcess, PrintOfADamagedChartSaysSoAndEnds) {
+    KorboSandbox box(testRoot());
+    const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
+        kit::ChartBuilder b;
+        b.Lines(30).Cell(30, 0, 0, "Last task");
+    });
+    // The file cut in half.
+    const fs::path cut = box.driveC / "cut.kq4";
+    {
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const fs::path boxes = box.root / "boxes.txt";
+    const ChildRun r = korbo(box, {"/print", cut.string()}, {{"KORBO_BOX_LOG", boxes.string()}});
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(0, r.code) << describe(r);
+    std::ifstream in(boxes);
+    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(shown, "Problem reading file")) << shown;
+}
+
+// ---- idle ----
+
+// A run left alone for three seconds: it ends by itself, and its processor time stays well
+// under the time it ran (a loop that keeps a core busy takes all of it).
+void expectIdleRun(const ChildRun& r) {
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(0, r.code) << describe(r);
+    EXPECT_GE(r.wallSeconds, 3.0);
+    EXPECT_LT(r.cpuSeconds, 0.5 * r.wallSeconds) << "processor time " << r.cpuSeconds << " s in " << r.wallSeconds
+                                                 << " s: busy at idle";
+}
+
+TEST(KorboProcess, LeftAloneWithoutAFileItSleeps) {
+    KorboSandbox box(testRoot());
+    expectIdleRun(korbo(box, {}, {{"KORBO_EXIT_AFTER_MS", "3000"}}));
+}
+
+TEST(KorboProcess, LeftAloneWithAChartItSleepsAndShowsTheChart) {
+    KorboSandbox box(testRoot());
+    const std::string chart = writeChart(box.driveC / "plan.kq4", Version::V400);
+    const fs::path shot = box.root / "frame.png";
+    expectIdleRun(korbo(box, {chart}, {{"KORBO_EXIT_AFTER_MS", "3000"}, {"KORBO_SCREENSHOT", shot.string()}}));
+    QImage img(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(img.isNull()) << "no screenshot";
+    int white = 0, ink = 0, seen = 0;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3, ++seen) {
+            const QRgb p = img.pixel(x, y);
+            white += qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
+            ink += qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+        }
+    EXPECT_GT(white, seen / 4) << "white paper";
+    EXPECT_GT(ink, 50) << "dark ink";
+}
+
+// Under a real X server: the same idle run, and the picture of the frame shows the chart.
+TEST(KorboProcess, UnderXvfbItSleepsAndShowsTheChart) {
+    if (childkit::CommandOutput("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    KorboSandbox box(testRoot());
+    const std::string chart = writeChart(box.driveC / "plan.kq4", Version::V400);
+    const fs::path shot = box.root / "frame.png";
+    childkit::EnvList env = box.Env({{"QT_QPA_PLATFORM", "xcb"},
+                                     {"KORBO_EXIT_AFTER_MS", "3000"},
+                                     {"KORBO_SCREENSHOT", shot.string()}});
+    const ChildRun r = childkit::RunChild("/usr/bin/xvfb-run",
+                                          {"-a", "-s", "-screen 0 1280x1024x24", childkit::KorboBinary(), chart}, env,
+                                          kTimeLimit, box.driveC);
+    expectIdleRun(r);
+    QImage img(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(img.isNull()) << "no screenshot: " << r.out;
+    int white = 0, seen = 0;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3, ++seen) white += img.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, seen / 4);
+}
+
+} // namespace
