@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 #include <cstdio>
 #include <string>
@@ -155,6 +156,19 @@ int main(int argc, char** argv) {
         check(isColour(corner, RGB(0, 0, 0)) && isColour(edge, RGB(0, 0, 0)), "the welcome box's black frame",
               "corner " + std::to_string(qRed(corner)) + "," + std::to_string(qGreen(corner)) + "," +
                   std::to_string(qBlue(corner)));
+        // What the box drew, from Qt's grab of its own window: the button face, and the
+        // title's ink in its panel right of the icon.
+        QWidget* top = qthost::TopLevelWidgetOf(hwndWelcomeBox);
+        const QImage own = top ? top->grab().toImage() : QImage();
+        int face = 0, ink = 0, seen = 0;
+        for (int y = 3; y < own.height() - 3; ++y)
+            for (int x = 3; x < own.width() - 3; ++x, ++seen) face += isColour(own.pixel(x, y), GetSysColor(COLOR_BTNFACE));
+        for (int y = 3; y < 3 + own.height() / 5; ++y)
+            for (int x = own.width() * 35 / 100; x < own.width() - 10; ++x) ink += qGray(own.pixel(x, y)) < 80;
+        check(seen > 0 && face > seen / 2, "the welcome box's face",
+              std::to_string(face) + " of " + std::to_string(seen) + " pixels in button face");
+        check(ink > 30, "the welcome box's title", std::to_string(ink) + " dark pixels in its panel");
+        if (!own.isNull()) own.save(QString::fromStdString(file).replace(".png", "-welcome.png"), "PNG");
     }
 
     // Leave as Exit leaves: the frame closes, the loop reads the quit message.

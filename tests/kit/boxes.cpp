@@ -63,6 +63,7 @@ void ExpectBox(const std::string& text, const std::string& caption, int answer) 
 }
 
 void AcceptAllBoxes(int answer) { acceptAll = answer; }
+void AnswerBoxesByScript() { SetMessageBoxHandler(respond); }
 size_t PendingBoxes() { return script.size(); }
 
 void InstallBoxListener() {

@@ -25,6 +25,8 @@ void ExpectBox(ExpectedBox box);
 void ExpectBox(const std::string& text, const std::string& caption, int answer = IDOK);
 // Answers every box with `answer` and records it, for tests that only read the log.
 void AcceptAllBoxes(int answer = IDOK);
+// Puts the script back as the answerer of boxes (after a host installed its own view).
+void AnswerBoxesByScript();
 // The boxes still expected by the script.
 size_t PendingBoxes();
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -156,6 +157,31 @@ TEST_F(ProgramUnderQt, TheProgramRunsAChartThroughTheQtMenuBarAndEnds) {
     char file1[300];
     GetPrivateProfileString("Opened Files", "File1", "", file1, sizeof file1, "Korbo.Ini");
     EXPECT_STREQ(path.c_str(), file1);
+}
+
+} // namespace
+
+namespace {
+
+// The welcome box as Qt shows it, offscreen: Qt's grab of the box's own window holds its
+// button face and the title's ink in the panel right of the icon.
+TEST_F(ProgramUnderQt, TheWelcomeBoxShowsItsFaceAndTitle) {
+    qthost::Install();
+    ASSERT_TRUE(Start({}));
+    qthost::PumpCore();
+    ASSERT_TRUE(IsWindow(hwndWelcomeBox));
+    QWidget* top = qthost::TopLevelWidgetOf(hwndWelcomeBox);
+    ASSERT_NE(nullptr, top);
+    const QImage own = top->grab().toImage();
+    const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                           GetBValue(GetSysColor(COLOR_BTNFACE)));
+    int faces = 0, ink = 0, seen = 0;
+    for (int y = 3; y < own.height() - 3; ++y)
+        for (int x = 3; x < own.width() - 3; ++x, ++seen) faces += own.pixel(x, y) == face;
+    for (int y = 3; y < 3 + own.height() / 5; ++y)
+        for (int x = own.width() * 35 / 100; x < own.width() - 10; ++x) ink += qGray(own.pixel(x, y)) < 80;
+    EXPECT_GT(faces, seen / 2);
+    EXPECT_GT(ink, 30) << "the title's ink";
 }
 
 } // namespace

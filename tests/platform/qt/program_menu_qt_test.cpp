@@ -1,0 +1,274 @@
+// Every menu command the README names as working, chosen through the Qt host's menu bar
+// (a real QAction trigger, offscreen), each followed by a check that the program is idle
+// again and that the command did what it says.
+#include "platform/qt/qt_host.h"
+
+#include "exchange/print_job.h"
+#include "platform/menu.h"
+#include "tests/kit/builder.h"
+#include "tests/kit/child/child_process.h"
+#include "tests/kit/scoped_env.h"
+#include "tests/shell/program_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the paints Qt makes of any widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest) ++paints;
+        return false;
+    }
+};
+
+// A menu text as a user reads it: no mnemonic marks, no key name, no blanks around.
+QString plain(QString t) {
+    t = t.section('\t', 0, 0);
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove('&');
+    t.replace(QChar(1), QChar('&'));
+    return t.trimmed();
+}
+
+class MenusUnderQt : public kit::ProgramTest {
+protected:
+    void SetUp() override {
+        kit::ProgramTest::SetUp();
+        ClearTestPrinters(); // the PDF printer is the default printer
+        folder = DriveC() / "menu-print";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        printDir.emplace("KORBO_PRINT_DIR", folder.string().c_str());
+        qthost::Install();
+        // Boxes are answered by the test's script, not shown: one nobody expected fails.
+        kit::AnswerBoxesByScript();
+    }
+    void TearDown() override {
+        kit::ProgramTest::TearDown();
+        kit::ResetUi();
+        qthost::Sync();
+        qthost::Uninstall();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        printDir.reset();
+    }
+
+    // The core and Qt until neither has anything left to do.
+    void settle() {
+        for (int quiet = 0, round = 0; quiet < 3 && round < 500; ++round) {
+            const int n = qthost::PumpCore();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (!quit && RunMessageLoop(true)) quit = true;
+            quiet = n == 0 ? quiet + 1 : 0;
+        }
+    }
+    // After settling, further rounds dispatch nothing and Qt paints nothing.
+    void expectIdle(const char* after) {
+        settle();
+        PaintCounter counter;
+        qApp->installEventFilter(&counter);
+        int dispatched = 0;
+        for (int i = 0; i < 20; ++i) {
+            dispatched += qthost::PumpCore();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        qApp->removeEventFilter(&counter);
+        EXPECT_EQ(0, dispatched) << "messages at idle after " << after;
+        EXPECT_EQ(0, counter.paints) << "Qt paints at idle after " << after;
+    }
+
+    // Opens the popups along the path as a user does (each hears it is about to show) and
+    // triggers the item.
+    void choose(const QStringList& path) {
+        qthost::Sync();
+        QMenuBar* bar = qthost::MenuBarOf(hwndFrame);
+        ASSERT_NE(nullptr, bar);
+        QList<QAction*> actions = bar->actions();
+        for (int i = 0; i < path.size(); ++i) {
+            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
+            ASSERT_NE(actions.end(), it) << "no item " << path[i].toStdString() << " in " << path.join(" > ").toStdString();
+            QAction* a = *it;
+            if (i + 1 == path.size()) {
+                ASSERT_TRUE(a->isEnabled()) << path.join(" > ").toStdString() << " is greyed";
+                a->trigger();
+                break;
+            }
+            ASSERT_NE(nullptr, a->menu()) << path[i].toStdString() << " is no popup";
+            Q_EMIT a->menu()->aboutToShow();
+            actions = a->menu()->actions();
+        }
+        settle();
+    }
+    bool checked(const QStringList& path) {
+        QList<QAction*> actions = qthost::MenuBarOf(hwndFrame)->actions();
+        for (int i = 0; i < path.size(); ++i) {
+            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
+            if (it == actions.end()) return false;
+            if (i + 1 == path.size()) return (*it)->isChecked();
+            Q_EMIT (*it)->menu()->aboutToShow();
+            actions = (*it)->menu()->actions();
+        }
+        return false;
+    }
+    std::vector<fs::path> pdfs() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path());
+        return out;
+    }
+    RECT rectOf(HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        return r;
+    }
+
+    static std::string threePageChart() {
+        const std::string path = WriteChart("plan.kq4", [](SCHED& s) {
+            kit::ChartBuilder b;
+            b.Lines(44).Cell(44, 0, 0, "Last task");
+            s.nLinesPerPage = 20;
+        });
+        ClearTestPrinters(); // writing used a test printer; the program gets the PDF printer
+        return path;
+    }
+
+    fs::path folder;
+    std::optional<kit::ScopedEnv> printDir;
+};
+
+TEST_F(MenusUnderQt, ViewCommandsZoomPageFreezeAndRedraw) {
+    ASSERT_TRUE(Start({threePageChart()}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    HWND chart = Charts().at(0);
+    struct Zoom {
+        const char* item;
+        int zoom;
+    } zooms[] = {{"75 %", 75}, {"50 %", 50}, {"200 %", 200}, {"400 %", 400}, {"Actual", 100}};
+    for (const Zoom& z : zooms) {
+        choose({"View", z.item});
+        EXPECT_EQ(z.zoom, Chart(chart).nZoom) << z.item;
+        EXPECT_TRUE(checked({"View", z.item})) << z.item;
+        expectIdle(z.item);
+    }
+    choose({"View", "Fit in Window"});
+    EXPECT_TRUE(checked({"View", "Fit in Window"}));
+    expectIdle("Fit in Window");
+
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    choose({"View", "Next Page"});
+    EXPECT_EQ(2, Chart(chart).nCurPage);
+    expectIdle("Next Page");
+    choose({"View", "Previous Page"});
+    EXPECT_EQ(1, Chart(chart).nCurPage);
+    expectIdle("Previous Page");
+
+    choose({"View", "Actual"});
+    const int16_t frozen = Chart(chart).bFrozen;
+    choose({"View", "Freeze Columns & Headings"});
+    EXPECT_NE(frozen, Chart(chart).bFrozen);
+    expectIdle("Freeze Columns & Headings");
+
+    const int paints = GetWindowPaintCount(Chart(chart).hwndMainPane);
+    choose({"View", "Redraw Screen"});
+    EXPECT_GT(GetWindowPaintCount(Chart(chart).hwndMainPane), paints);
+    expectIdle("Redraw Screen");
+}
+
+TEST_F(MenusUnderQt, FileNewCloseAndTheWindowCommands) {
+    ASSERT_TRUE(Start({}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    ASSERT_EQ(1u, Charts().size());
+    choose({"File", "New"});
+    ASSERT_EQ(2u, Charts().size());
+    expectIdle("New");
+
+    choose({"Window", "Tile Vertical"});
+    RECT a = rectOf(Charts()[0]), b = rectOf(Charts()[1]);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_NE(a.left, b.left);
+    expectIdle("Tile Vertical");
+    choose({"Window", "Tile Horizontal"});
+    a = rectOf(Charts()[0]);
+    b = rectOf(Charts()[1]);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_NE(a.top, b.top);
+    expectIdle("Tile Horizontal");
+    choose({"Window", "Cascade"});
+    a = rectOf(Charts()[0]);
+    b = rectOf(Charts()[1]);
+    EXPECT_NE(a.left, b.left);
+    EXPECT_NE(a.top, b.top);
+    expectIdle("Cascade");
+
+    // The list of open charts: the item of the chart behind activates it.
+    const HWND behind = Charts()[1];
+    char title[300];
+    GetWindowText(behind, title, sizeof title);
+    QStringList items;
+    for (QAction* x : qthost::MenuBarOf(hwndFrame)->actions())
+        if (plain(x->text()) == "Window") {
+            Q_EMIT x->menu()->aboutToShow();
+            for (QAction* y : x->menu()->actions())
+                if (plain(y->text()).endsWith(QString::fromLatin1(title))) items << plain(y->text());
+        }
+    ASSERT_EQ(1, items.size()) << title;
+    choose({"Window", items[0]});
+    EXPECT_EQ(behind, ActiveChart());
+    expectIdle("a chart of the Window list");
+
+    ShowWindow(Charts()[0], SW_MINIMIZE);
+    choose({"Window", "Arrange Icons"});
+    expectIdle("Arrange Icons");
+
+    choose({"File", "Close"});
+    EXPECT_EQ(1u, Charts().size());
+    expectIdle("Close");
+    choose({"File", "New"});
+    choose({"Window", "Close All"});
+    EXPECT_EQ(0u, Charts().size());
+    expectIdle("Close All");
+}
+
+TEST_F(MenusUnderQt, PrintPrintAllPrinterSetupAndExit) {
+    ASSERT_TRUE(Start({threePageChart()}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    kit::ExpectDialog("PRINT1", kit::DialogScript().Ok());
+    choose({"File", "Print..."});
+    ASSERT_EQ(1u, pdfs().size());
+    const std::string info = childkit::CommandOutput("pdfinfo '" + pdfs()[0].string() + "'");
+    EXPECT_NE(std::string::npos, info.find("Pages:           3")) << info;
+    expectIdle("Print");
+
+    choose({"File", "Print All"});
+    ASSERT_EQ(2u, pdfs().size());
+    expectIdle("Print All");
+
+    kit::ExpectPrintDialog(std::nullopt); // Printer Setup, cancelled
+    choose({"File", "Printer Setup..."});
+    expectIdle("Printer Setup");
+
+    choose({"Setup", "Dates", "Edit Holiday Calendar..."});
+    EXPECT_TRUE(FindWindow("CalEdit", nullptr));
+    expectIdle("Edit Holiday Calendar");
+
+    choose({"File", "Exit"});
+    EXPECT_TRUE(quit);
+}
+
+} // namespace
