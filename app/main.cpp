@@ -1,8 +1,10 @@
 // Korbo's entry: the Qt application and its host for the program's windows, then the
 // program's own start-up and message loop. Each argument is one word of the command line.
+#include "platform/mdi.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
 #include "platform/win.h"
+#include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/startup.h"
 
@@ -12,6 +14,26 @@
 
 #include <cstdlib>
 #include <fstream>
+
+namespace {
+
+// KORBO_WINDOW_LOG: at the exit of a KORBO_EXIT_AFTER_MS run, the frame and its chart
+// windows are written to that file, one line each: "frame" or "chart", whether shown,
+// whether maximised, the title (tab-separated); for runs that nobody watches.
+void logWindows(const char* path) {
+    std::ofstream out(path, std::ios::app);
+    auto line = [&out](const char* kind, HWND h) {
+        char title[512];
+        GetWindowText(h, title, sizeof title);
+        out << kind << '\t' << (IsWindowVisible(h) ? 1 : 0) << '\t' << (IsZoomed(h) ? 1 : 0) << '\t' << title << '\n';
+    };
+    line("frame", hwndFrame);
+    if (!hwndMDIClient || !IsWindow(hwndMDIClient)) return;
+    for (HWND c = GetWindow(hwndMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (!GetWindow(c, GW_OWNER)) line("chart", c); // an icon's title window has an owner
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,6 +57,7 @@ int main(int argc, char** argv) {
         const int delay = std::atoi(ms);
         if (delay > 0) SetTimer(HWND{}, 0x4B58, static_cast<UINT>(delay), [](HWND, UINT, UINT, DWORD) {
             if (!hwndFrame || !IsWindow(hwndFrame)) return;
+            if (const char* log = std::getenv("KORBO_WINDOW_LOG")) logWindows(log);
             if (const char* shot = std::getenv("KORBO_SCREENSHOT")) {
                 qthost::Sync();
                 if (QWidget* top = qthost::TopLevelWidgetOf(hwndFrame)) top->grab().save(shot);

@@ -16,8 +16,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -31,14 +33,30 @@ constexpr double kTimeLimit = 60;
 constexpr const char* kTitle = "Harbour Bridge Works";
 constexpr const char* kHeading = "Activity";
 
-// A fresh sandbox a test.
+// A fresh sandbox a test, on a short path: a chart's window shows its path as its title
+// only while the path is short.
 fs::path testRoot() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path p = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "process" / info->name();
+    static int next = 0;
+    fs::path p = fs::path("/tmp") / ("kp" + std::to_string(getpid()) + "-" + std::to_string(++next));
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
 }
+
+// Removes the sandboxes of this run at its end.
+class SandboxCleaner : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/tmp", ec))
+            if (e.path().filename().string().rfind("kp" + std::to_string(getpid()) + "-", 0) == 0)
+                fs::remove_all(e.path(), ec);
+    }
+};
+const bool cleanerRegistered = [] {
+    ::testing::AddGlobalTestEnvironment(new SandboxCleaner);
+    return true;
+}();
 
 enum class Version { V400, V31A };
 
@@ -162,6 +180,95 @@ TEST(KorboProcess, PrintOfADamagedChartSaysSoAndEnds) {
     std::ifstream in(boxes);
     const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(shown, "Problem reading file")) << shown;
+}
+
+// ---- opening charts ----
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A short run that writes its windows and boxes: what a user would see.
+struct Seen {
+    ChildRun run;
+    std::string windows; // KORBO_WINDOW_LOG lines
+    std::string boxes;   // KORBO_BOX_LOG lines
+};
+
+Seen look(const KorboSandbox& box, const std::vector<std::string>& args) {
+    const fs::path windows = box.root / "windows.txt", boxes = box.root / "boxes.txt";
+    fs::remove(windows);
+    fs::remove(boxes);
+    Seen s;
+    s.run = korbo(box, args,
+                  {{"KORBO_EXIT_AFTER_MS", "700"}, {"KORBO_WINDOW_LOG", windows.string()},
+                   {"KORBO_BOX_LOG", boxes.string()}});
+    s.windows = readFile(windows);
+    s.boxes = readFile(boxes);
+    return s;
+}
+
+class OpenProcess : public ::testing::TestWithParam<const char*> {};
+
+// A chart of every version the program reads opens from the command line in its own
+// maximised window named by its path, with no message.
+TEST_P(OpenProcess, AChartNamedOnTheCommandLineOpensMaximised) {
+    KorboSandbox box(testRoot());
+    const fs::path from = fs::path(KORBO_FIXTURES) / GetParam();
+    // Charts open from the command line by their extension; the oldest versions are read by
+    // their tag alone.
+    fs::path chart = box.driveC / from.filename();
+    if (chart.extension() != ".kq4" && chart.extension() != ".kq3") chart.replace_extension(".kq3");
+    fs::copy_file(from, chart);
+    const Seen s = look(box, {chart.string()});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_EQ(0, s.run.code) << describe(s.run);
+    EXPECT_EQ("", s.boxes);
+    EXPECT_TRUE(contains(s.windows, "chart\t1\t1\t" + chart.string() + "\n")) << s.windows;
+    EXPECT_TRUE(contains(s.windows, "frame\t1\t")) << s.windows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OpenProcess,
+                         ::testing::Values("kv400/full.kq4", "kv31a/full.kq3", "v30/chart-v30.kq3",
+                                           "v30/chart-v30a.kq3", "v30/chart-v30b.kq3", "v30/chart-v30c.kq3",
+                                           "chart_v2/korbo.krb", "chart_v2/korbo-kv2c.krb",
+                                           "chart_v2/korbo-kv214.krb"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(KorboProcess, StartsWithAnEmptyChartUnlessToldNot) {
+    KorboSandbox box(testRoot());
+    Seen s = look(box, {});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_TRUE(contains(s.windows, "chart\t1\t1\tSchedule1\n")) << s.windows;
+    s = look(box, {"/nonew"});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_FALSE(contains(s.windows, "chart\t")) << s.windows;
+    EXPECT_TRUE(contains(s.windows, "frame\t1\t")) << s.windows;
+    // For a container: the frame stays hidden.
+    s = look(box, {"/embedding"});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_TRUE(contains(s.windows, "frame\t0\t")) << s.windows;
+}
+
+TEST(KorboProcess, ADamagedChartOpensWithAMessage) {
+    KorboSandbox box(testRoot());
+    const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
+        kit::ChartBuilder b;
+        b.Lines(30).Cell(30, 0, 0, "Last task");
+    });
+    const fs::path cut = box.driveC / "cut.kq4";
+    const std::string bytes = readFile(whole);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const Seen s = look(box, {cut.string()});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_EQ(0, s.run.code) << describe(s.run);
+    EXPECT_TRUE(contains(s.boxes, "Problem reading file")) << s.boxes;
 }
 
 // ---- idle ----
