@@ -130,6 +130,11 @@ std::string deliverToFolder(const std::string& temp, const std::string& folder) 
             errno = err;
             return {};
         }
+        // The job's file was made private; the printed file gets the permissions of any
+        // new file of the user's.
+        const mode_t mask = umask(0);
+        umask(mask);
+        chmod(name.c_str(), 0666 & ~mask);
         return name;
     }
     errno = EEXIST;

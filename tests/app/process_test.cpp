@@ -19,6 +19,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,10 @@ TEST_P(PrintProcess, PrintsEveryPageIntoOnePdfAndEnds) {
     const auto files = box.PrintFiles();
     ASSERT_EQ(1u, files.size()) << "one PDF, no temporary file left";
     EXPECT_EQ("Korbo-0001.pdf", files[0].filename().string());
+    // The printed file is the user's like any new file (not private to the job).
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<fs::perms>(0666 & ~mask), fs::status(files[0]).permissions() & fs::perms::all);
     const int sheets = pdfPages(files[0]);
     if (c.tiled) {
         EXPECT_GT(sheets, c.chartPages) << "a page larger than the paper is tiled";
