@@ -1,5 +1,6 @@
 #include "platform/qt/qt_file_dialog.h"
 
+#include "platform/qt/qt_host.h"
 #include "platform/dospath.h"
 #include "platform/qt/qt_text.h"
 
@@ -97,7 +98,12 @@ FileDialogAnswer ShowQtFileDialog(const FileDialogRequest& req, QWidget* parent)
     CheckedFileDialog dlg(parent, req.flags & OFN_PATHMUSTEXIST);
     SetUpQtFileDialog(dlg, req);
     dlg.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dlg.exec() != QDialog::Accepted) return FileDialogAnswer::Cancelled();
+    int accepted;
+    {
+        qthost::ModalRun pump;
+        accepted = dlg.exec();
+    }
+    if (accepted != QDialog::Accepted) return FileDialogAnswer::Cancelled();
     const QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return FileDialogAnswer::Cancelled();
     FileDialogAnswer a = FileDialogAnswer::Choose(ToAnsi(QDir::toNativeSeparators(chosen.front())));

@@ -69,6 +69,7 @@ struct Host {
     int pumping = 0;
     std::map<uint32_t, View> views;
     QTimer* modalPump = nullptr;
+    int modalRuns = 0; // Qt modals running their own loops
     // What the views were last brought in line with: a sync at the same window-view
     // generation has nothing to do.
     uint64_t syncedGeneration = 0;
@@ -872,10 +873,11 @@ void Install() {
     }
     // While a Qt modal is up, its own loop runs: the core keeps going from here.
     H.modalPump = new QTimer();
+    H.modalPump->setInterval(10);
     QObject::connect(H.modalPump, &QTimer::timeout, [] {
-        if (QApplication::activeModalWidget() && !host().pumping) PumpCore();
+        if (!host().pumping) PumpCore();
     });
-    H.modalPump->start(10);
+    // Started only while a modal runs (ModalRun): at idle nothing wakes the program.
 }
 
 void Uninstall() {
@@ -888,6 +890,7 @@ void Uninstall() {
     SetFileDialogHandler(nullptr);
     delete H.modalPump;
     H.modalPump = nullptr;
+    H.modalRuns = 0;
     for (auto& [id, v] : H.views)
         if (v.top) delete v.top;
     H.views.clear();
@@ -957,6 +960,16 @@ int PumpCore(int bound) {
     --H.pumping;
     Sync();
     return n;
+}
+
+ModalRun::ModalRun() {
+    Host& H = host();
+    if (H.modalPump && H.modalRuns++ == 0) H.modalPump->start();
+}
+
+ModalRun::~ModalRun() {
+    Host& H = host();
+    if (H.modalPump && H.modalRuns > 0 && --H.modalRuns == 0) H.modalPump->stop();
 }
 
 QWidget* WidgetOf(HWND hwnd) {

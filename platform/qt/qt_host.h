@@ -27,6 +27,16 @@ void Sync();
 // outside a core message loop (tests, modal Qt loops). Returns the number dispatched.
 int PumpCore(int bound = 10000);
 
+// While a Qt modal dialog runs its own loop (a message box, a file dialog), the core keeps
+// going from a timer; one of these around the dialog's exec() runs that timer.
+class ModalRun {
+public:
+    ModalRun();
+    ~ModalRun();
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+};
+
 // The widget that shows a window (its client area for a top-level window), null when
 // there is none yet; and the window a widget shows.
 QWidget* WidgetOf(HWND hwnd);

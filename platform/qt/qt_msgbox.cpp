@@ -1,5 +1,6 @@
 #include "platform/qt/qt_msgbox.h"
 
+#include "platform/qt/qt_host.h"
 #include "platform/qt/qt_text.h"
 
 #include <QAbstractButton>
@@ -97,7 +98,11 @@ void InstallQtMessageBoxHandler(QtBoxOwnerFinder ownerWidget) {
         if (!QApplication::instance()) return DefaultMessageBoxAnswer(box.flags);
         QWidget* parent = ownerWidget && box.owner ? ownerWidget(box.owner) : nullptr;
         auto mb = BuildQtMessageBox(box, parent);
-        int result = mb->exec();
+        int result;
+        {
+            qthost::ModalRun pump;
+            result = mb->exec();
+        }
         return QtMessageBoxAnswer(*mb, result);
     });
 }
