@@ -165,34 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 1, true}),
     [](const ::testing::TestParamInfo<PrintCase>& i) { return std::string(i.param.name); });
 
-TEST(KorboProcess, PrintOfADamagedChartSaysSoAndEnds) {
-    KorboSandbox box(testRoot());
-    const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
-        kit::ChartBuilder b;
-        b.Lines(30).Cell(30, 0, 0, "Last task");
-    });
-    // The file cut in half.
-    const fs::path cut = box.driveC / "cut.kq4";
-    {
-        std::ifstream in(whole, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    }
-    const fs::path boxes = box.root / "boxes.txt";
-    const ChildRun r = korbo(box, {"/print", cut.string()}, {{"KORBO_BOX_LOG", boxes.string()}});
-    ASSERT_TRUE(r.exited) << describe(r);
-    EXPECT_EQ(0, r.code) << describe(r);
-    std::ifstream in(boxes);
-    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(contains(shown, "Problem reading file")) << shown;
-}
-
-// ---- opening charts ----
-
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// A chart of thirty lines cut in half.
+fs::path damagedChart(const KorboSandbox& box) {
+    const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
+        kit::ChartBuilder b;
+        b.Lines(30).Cell(30, 0, 0, "Last task");
+    });
+    const fs::path cut = box.driveC / "cut.kq4";
+    const std::string bytes = readFile(whole);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    return cut;
+}
+
+TEST(KorboProcess, PrintOfADamagedChartSaysSoAndEnds) {
+    KorboSandbox box(testRoot());
+    const fs::path cut = damagedChart(box);
+    const fs::path boxes = box.root / "boxes.txt";
+    const ChildRun r = korbo(box, {"/print", cut.string()}, {{"KORBO_BOX_LOG", boxes.string()}});
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(0, r.code) << describe(r);
+    const std::string shown = readFile(boxes);
+    EXPECT_TRUE(contains(shown, "Problem reading file")) << shown;
+}
+
+// ---- opening charts ----
 
 // A short run that writes its windows and boxes: what a user would see.
 struct Seen {
@@ -263,13 +264,7 @@ TEST(KorboProcess, StartsWithAnEmptyChartUnlessToldNot) {
 
 TEST(KorboProcess, ADamagedChartOpensWithAMessage) {
     KorboSandbox box(testRoot());
-    const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
-        kit::ChartBuilder b;
-        b.Lines(30).Cell(30, 0, 0, "Last task");
-    });
-    const fs::path cut = box.driveC / "cut.kq4";
-    const std::string bytes = readFile(whole);
-    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const fs::path cut = damagedChart(box);
     const Seen s = look(box, {cut.string()});
     ASSERT_TRUE(s.run.exited) << describe(s.run);
     EXPECT_EQ(0, s.run.code) << describe(s.run);

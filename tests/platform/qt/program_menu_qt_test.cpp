@@ -198,23 +198,19 @@ TEST_F(MenusUnderQt, FileNewCloseAndTheWindowCommands) {
     ASSERT_EQ(2u, Charts().size());
     expectIdle("New");
 
-    choose({"Window", "Tile Vertical"});
-    RECT a = rectOf(Charts()[0]), b = rectOf(Charts()[1]);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_NE(a.left, b.left);
-    expectIdle("Tile Vertical");
-    choose({"Window", "Tile Horizontal"});
-    a = rectOf(Charts()[0]);
-    b = rectOf(Charts()[1]);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_NE(a.top, b.top);
-    expectIdle("Tile Horizontal");
-    choose({"Window", "Cascade"});
-    a = rectOf(Charts()[0]);
-    b = rectOf(Charts()[1]);
-    EXPECT_NE(a.left, b.left);
-    EXPECT_NE(a.top, b.top);
-    expectIdle("Cascade");
+    // How the two charts stand after each arrangement: side by side, one above the other,
+    // or stepped.
+    struct Arrangement {
+        const char* item;
+        bool sameTop, sameLeft;
+    } arrangements[] = {{"Tile Vertical", true, false}, {"Tile Horizontal", false, true}, {"Cascade", false, false}};
+    for (const Arrangement& w : arrangements) {
+        choose({"Window", w.item});
+        const RECT a = rectOf(Charts()[0]), b = rectOf(Charts()[1]);
+        EXPECT_EQ(w.sameTop, a.top == b.top) << w.item;
+        EXPECT_EQ(w.sameLeft, a.left == b.left) << w.item;
+        expectIdle(w.item);
+    }
 
     // The list of open charts: the item of the chart behind activates it.
     const HWND behind = Charts()[1];
