@@ -336,11 +336,16 @@ void DrawQuarterlyHeading(HWND /*hwnd*/, int row, int unit, int format, int bGri
     long counter = startNumber;
     const bool hidden = bGrid ? true : HeadingLabelsHidden(row, yTop);
     const int yText = bGrid ? 0 : HeadingTextTop(yTop, yBottom, 9);
+    // The closing entry always leaves an interval of no width at the end: the last
+    // quarter is the last interval that has a width.
+    int lastQuarter = n - 1;
+    while (lastQuarter > 0 && pos[lastQuarter] == pos[lastQuarter + 1])
+        --lastQuarter;
     for (int i = 0; i < n; ++i) {
         char label[24];
         quarterLabel(label, sizeof label, format, quarter, year, counter);
         const int32_t x0 = pos[i], x1 = pos[i + 1];
-        if (DeviceWidth(x0, x1) < HeadingLabelWidth(label) && i == n - 1) break;
+        if (DeviceWidth(x0, x1) < HeadingLabelWidth(label) && i >= lastQuarter) break;
         if (x0 < right) {
             if (bGrid) {
                 DrawHeadingSeparator(x0, yTop, yBottom, TRUE);
