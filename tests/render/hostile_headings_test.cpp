@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
@@ -210,6 +211,19 @@ TEST(HostileHeadings, SeededChartsOnEveryOutput) {
         if (hMetafileClip) DeleteMetaFile(hMetafileClip);
         hMetafileClip = HMETAFILE{};
         expectOnlyDrawerBoxes("clipboard", seed);
+        // The test metafile, written into the current folder.
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(std::getenv("KORBO_TEST_SANDBOX"));
+        nOutputKind = OUT_TESTMETA;
+        PaintChart(s.hwndChart);
+        nOutputKind = OUT_SCREEN;
+        std::filesystem::current_path(cwd);
+        expectOnlyDrawerBoxes("test metafile", seed);
+        // The frozen view on paper.
+        s.bFrozen = 1;
+        kit::PrintPage(s);
+        s.bFrozen = 0;
+        expectOnlyDrawerBoxes("frozen printer", seed);
 
         // Every drawer with no span, in heading and grid mode.
         HDC dc = GetDC(pane);
