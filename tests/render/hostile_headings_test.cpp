@@ -176,12 +176,15 @@ void expectOnlyDrawerBoxes(const char* where, unsigned seed) {
     ClearMessageBoxLog();
 }
 
-TEST(HostileHeadings, SeededChartsOnEveryOutput) {
+class HostileHeadings : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(HostileHeadings, SeededChartOnEveryOutput) {
     Watchdog watchdog(60);
     kit::PreparePrinterAndFonts();
     kit::AcceptAllBoxes();
     const std::string wmf = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/headings.wmf";
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    {
+        const unsigned seed = GetParam();
         std::mt19937 rng(seed);
         auto chart = std::make_unique<kit::ScopedChart>();
         SCHED& s = **chart;
@@ -250,6 +253,8 @@ TEST(HostileHeadings, SeededChartsOnEveryOutput) {
     }
     kit::ReleasePrinterBlocks();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileHeadings, ::testing::Range(1u, 17u));
 
 // Each drawer just inside and just past the capacity of its table.
 class HeadingLimits : public kit::PaintTest {
