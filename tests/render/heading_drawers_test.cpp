@@ -701,3 +701,33 @@ TEST_F(HourlyHeadings, MinuteLabelsAndLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// Limit boxes belong to the chart window, the hourly and minute drawers' to the window
+// they were given.
+TEST_F(HourlyHeadings, MessageOwners) {
+    SCHED& s = S();
+    window(8, 0, 17, 0);
+    struct Case {
+        DrawerFn drawer;
+        int unit, format;
+        bool ownPane;
+    } cases[] = {
+        {DrawYearlyHeading, 1, 1, false}, {DrawMonthlyHeading, 3, 1, false},
+        {DrawDailyHeading, 5, 1, false},  {DrawHourlyHeading, 6, 1, true},
+        {DrawMinuteHeading, 7, 1, true},
+    };
+    for (const Case& c : cases) {
+        dates(1, 1, 1900, 12, 31, 1998);
+        s.nHourHeadWork = s.nMinuteHeadWork = 1;
+        *VertGridWords(s, GRID_DAILY).workFlag = 1;
+        ClearMessageBoxLog();
+        c.drawer(pane, 0, c.unit, c.format, 0, 1, 1, kTop, kBottom);
+        ASSERT_EQ(1u, MessageBoxLog().size()) << c.unit;
+        EXPECT_EQ(c.ownPane ? pane : s.hwndChart, MessageBoxLog()[0].owner) << c.unit;
+        EXPECT_EQ("Message from Korbo", MessageBoxLog()[0].caption) << c.unit;
+    }
+}
+
+} // namespace
