@@ -4,14 +4,21 @@
 // above the task lines and the lower rows below them in mirror order. The same chart is
 // also painted through the paint kit, with a few pixel probes, and kept as PNG files.
 #include "core/current_chart.h"
+#include "exchange/print_job.h"
+#include "exchange/print_job_state.h"
+#include "exchange/printer_setup.h"
+#include "platform/mem.h"
+#include "platform/print.h"
 #include "core/sched.h"
 #include "files/chart_v400.h"
+#include "files/settings_v400.h"
 #include "platform/fs.h"
 #include "platform/win.h"
 #include "render/chart_mapping.h"
 #include "render/heading_rows.h"
 #include "render/heading_tables.h"
 #include "render/redo_flags.h"
+#include "shell/frame_state.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
@@ -85,6 +92,37 @@ int lineWith(const std::vector<std::string>& lines, const std::vector<std::strin
     return -1;
 }
 
+// The rows of the heading chart in the text of its printed PDF: each row's labels on one
+// text line in date order, the upper rows above the task lines, the lower ones below them
+// in mirror order.
+void expectRowsInDateOrder(const fs::path& pdf) {
+    const std::string text = run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const std::vector<std::string> years{"1990", "1991", "1992"};
+    const std::vector<std::string> quarters{"Q1'90", "Q2'90", "Q3'90", "Q4'90", "Q1'91",
+                                            "Q4'91", "Q1'92", "Q4'92"};
+    const std::vector<std::string> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"};
+    const int yearTop = lineWith(lines, years);
+    const int quarterTop = lineWith(lines, quarters);
+    const int monthTop = lineWith(lines, months);
+    ASSERT_GE(yearTop, 0) << text;
+    ASSERT_GE(quarterTop, 0) << text;
+    ASSERT_GE(monthTop, 0) << text;
+    EXPECT_LT(yearTop, quarterTop);
+    EXPECT_LT(quarterTop, monthTop);
+    // The task-line area lies between the bands.
+    const int monthBottom = lineWith(lines, months, monthTop + 1);
+    const int quarterBottom = lineWith(lines, quarters, monthTop + 1);
+    const int yearBottom = lineWith(lines, years, monthTop + 1);
+    ASSERT_GT(monthBottom, monthTop) << text;
+    EXPECT_LT(monthBottom, quarterBottom) << "the lower band is the mirror image";
+    EXPECT_LT(quarterBottom, yearBottom);
+}
+
 TEST(HeadingsPrinted, TheBuiltProgramPrintsEveryRowInDateOrder) {
     const fs::path root = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "heading-print";
     for (const char* sub : {"c", "config/korbo", "print", "home"})
@@ -117,33 +155,47 @@ TEST(HeadingsPrinted, TheBuiltProgramPrintsEveryRowInDateOrder) {
     for (const auto& e : fs::directory_iterator(root / "print"))
         if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
     ASSERT_EQ(1u, pdfs.size());
-    const std::string text = run("pdftotext -layout '" + pdfs[0].string() + "' - 2>/dev/null");
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    expectRowsInDateOrder(pdfs[0]);
+}
 
-    const std::vector<std::string> years{"1990", "1991", "1992"};
-    const std::vector<std::string> quarters{"Q1'90", "Q2'90", "Q3'90", "Q4'90", "Q1'91",
-                                            "Q4'91", "Q1'92", "Q4'92"};
-    const std::vector<std::string> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"};
-    const int yearTop = lineWith(lines, years);
-    const int quarterTop = lineWith(lines, quarters);
-    const int monthTop = lineWith(lines, months);
-    ASSERT_GE(yearTop, 0) << text;
-    ASSERT_GE(quarterTop, 0) << text;
-    ASSERT_GE(monthTop, 0) << text;
-    EXPECT_LT(yearTop, quarterTop);
-    EXPECT_LT(quarterTop, monthTop);
-    // The task-line area lies between the bands.
-    const int task = monthTop;
-    const int monthBottom = lineWith(lines, months, task + 1);
-    const int quarterBottom = lineWith(lines, quarters, task + 1);
-    const int yearBottom = lineWith(lines, years, task + 1);
-    ASSERT_GT(monthBottom, task) << text;
-    EXPECT_LT(monthBottom, quarterBottom) << "the lower band is the mirror image";
-    EXPECT_LT(quarterBottom, yearBottom);
+// The same chart printed in this process to the built-in PDF printer, as the print
+// commands print to it when no other printer is set up.
+TEST(HeadingsPrinted, ThePdfPrinterGetsEveryRowInDateOrder) {
+    kit::PreparePrinterAndFonts();
+    ClearTestPrinters();
+    UseSystemPrinters(false);
+    szPrinterDriver = "PDF";
+    szPrinterDevice = "PDF Printer";
+    szPrinterPort = "FILE:";
+    if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
+    hPrinterDevMode = BuildOrientationDevMode(FALSE, "PDF Printer", "PDF", "FILE:");
+    if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
+    hPrinterDevNames = MakeDevNamesBlock("PDF", "PDF Printer", "FILE:", 0);
+    ReadPrinterGeometry();
+    const fs::path folder = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "heading-pdf";
+    fs::create_directories(folder);
+    const std::string oldDir = std::getenv("KORBO_PRINT_DIR");
+    setenv("KORBO_PRINT_DIR", folder.c_str(), 1);
+    {
+        kit::ScopedChart chart;
+        SCHED& s = *chart;
+        buildHeadingChart(s);
+        kit::AcceptAllBoxes();
+        const int16_t scaling = nPrintScaling, noDialog = bPrintNoDialog;
+        nPrintScaling = PRSCALE_SPECIFIED;
+        bPrintNoDialog = 1;
+        nPrintFirstPage = nPrintLastPage = 1;
+        PrintChart(hwndFrame);
+        nPrintScaling = scaling;
+        bPrintNoDialog = noDialog;
+    }
+    setenv("KORBO_PRINT_DIR", oldDir.c_str(), 1);
+    std::vector<fs::path> pdfs;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+    ASSERT_EQ(1u, pdfs.size());
+    expectRowsInDateOrder(pdfs[0]);
+    kit::ReleasePrinterBlocks();
 }
 
 // Ink of the headings on the screen and on the printed page.
