@@ -1,5 +1,6 @@
 // Date headings of damaged and extreme charts: seeded settings for four heading levels
-// and all ten grid kinds painted on the screen at three zooms, printed and exported as
+// and all ten grid kinds painted on the screen at three zooms, unfrozen and in the four
+// panes of the frozen view, printed and exported as
 // metafiles, and every drawer called at its table limits. Nothing may crash, overrun a
 // table or hang, the ISO drawer must leave the chart's calendar as it was, and the only
 // boxes are the drawers' own reports.
@@ -201,6 +202,30 @@ TEST_P(HostileHeadings, SeededChartOnEveryOutput) {
             kit::PaintPane(pane);
             kit::PaintPane(pane);
             expectOnlyDrawerBoxes("screen", seed);
+        }
+        // The frozen view: the heading, left-column and corner panes and the main pane.
+        {
+            HWND head = kit::CreateMainPane(s, 640, 120);
+            HWND left = kit::CreateMainPane(s, 160, 360);
+            HWND corner = kit::CreateMainPane(s, 160, 120);
+            s.hwndMainPane = pane;
+            s.hwndHeadPane = head;
+            s.hwndLeftPane = left;
+            s.hwndCornerPane = corner;
+            s.bFrozen = 1;
+            for (int zoom : {100, 0, 200}) {
+                s.nZoom = int16_t(zoom);
+                bHeadingsDirty = 1;
+                for (HWND p : {head, left, corner, pane})
+                    kit::PaintPane(p);
+                for (HWND p : {head, left, corner, pane})
+                    kit::PaintPane(p);
+            }
+            s.bFrozen = 0;
+            s.hwndHeadPane = s.hwndLeftPane = s.hwndCornerPane = HWND{};
+            for (HWND p : {head, left, corner})
+                DestroyWindow(p);
+            expectOnlyDrawerBoxes("frozen screen", seed);
         }
         EXPECT_EQ(saturdays, s.bWorkSaturdays) << seed;
         EXPECT_EQ(sundays, s.bWorkSundays) << seed;
