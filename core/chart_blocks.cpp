@@ -91,6 +91,7 @@ void freeHeadWork(SCHED& s) {
 
 // Allocates and locks the nine heading work buffers; on any failure frees them all.
 bool allocHeadWork(SCHED& s) {
+    s.aHeadWorkKey = {}; // fresh tables hold nothing yet
     for (int k = 0; k < 9; ++k) {
         s.hHeadWork[k] = blocks::Alloc<char>(kHeadWorkBytes[k], 1);
         if (!s.hHeadWork[k]) {

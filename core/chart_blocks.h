@@ -22,7 +22,7 @@ constexpr int32_t kRestartFreeTextHeapBytes = 300; // after FreeFreeTextHeap
 constexpr int32_t kNewPicturesBytes = 274;
 constexpr int32_t kNewDrawObjBytes = 16; // each object list
 constexpr int kMinLineCapacity = 6;
-constexpr std::array<int32_t, 9> kHeadWorkBytes = {400, 400, 400, 200, 200, 200, 200, 800, 800};
+constexpr std::array<int32_t, 9> kHeadWorkBytes = {400, 400, 400, 200, 200, 200, 202, 800, 800};
 
 // Limits of the free-form texts.
 constexpr int32_t kMaxFreeTextChars = 19998;

@@ -7,6 +7,7 @@
 #include "core/paste_buffer.h"
 #include "core/sched.h"
 #include "core/vert_grid.h"
+#include "core/week_start.h"
 #include "exchange/print_setup.h"
 #include "files/load_state.h"
 #include "platform/mem.h"
@@ -556,6 +557,7 @@ void SetNewChartDefaults() {
     s.bRelayout = 0;
 
     setDrawingObjects(s);
+    SetWeekStartIndex(s);
 
     ShowChartCursor(before);
 }

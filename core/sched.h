@@ -635,6 +635,19 @@ struct SCHED {
     int32_t m_dwRegROT;          // O: running-object-table registration of the moniker
     // P: weight of printed lines: -1 Lighter, 0 Normal, 1 Thicker, 2 Thickest (Preferences)
     int16_t nLineWeight;
+
+    // ---- Date-heading work words kept in memory only (never written to a file) ----
+    // C: first day of the week for the weekly headings and the month alignment: 0 Monday ...
+    // 6 Sunday, set from nWeekStartDay where settings arrive (SetWeekStartIndex)
+    int16_t nWeekStartIndex;
+    int16_t nYearHeadWork;    // C: interval count of the calendar-year heading table
+    int16_t nFiscalHeadWork;  // C: interval count of the fiscal-year heading table
+    int16_t nYearGridWork;    // C: interval count of the yearly grid table
+    int16_t nQuarterHeadWork; // C: interval count of the quarterly table
+    // C: what each of the nine heading work tables was last built for (the drawer's unit,
+    // format and frequency and the chart's date-axis settings; word 0 is 1 once built) and
+    // the drawer's own words beside it; a stored table is reused only for the same
+    std::array<std::array<int32_t, 24>, 9> aHeadWorkKey;
 };
 
 static_assert(std::is_aggregate_v<SCHED>);

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "core/week_start.h"
 #include "exchange/import_entry.h"
 #include "files/chart_v400.h"
 #include "files/codec.h"
@@ -77,6 +78,8 @@ BOOL loadChart(HWND hwnd, OFSTRUCT* of, char* name) {
     normalizeLines(0);
     bool failed = version == nullptr;
     if (version) failed = version->reader(hwnd, h) < 0;
+    // The week start the headings read follows the stored one; a merge brings no settings.
+    if (!bMergeChart) SetWeekStartIndex(s);
     if (!bReadFromStream) SetFileBuffering(h, FALSE);
     ClearDanglingReferences();
     ShowChartCursor(hcurArrow);
@@ -108,6 +111,7 @@ BOOL loadTemplate(HWND hwnd, char* name) {
     s.nFileVersion = version->code;
     ShowChartCursor(hcurWait);
     const int16_t result = version->reader(hwnd, h);
+    SetWeekStartIndex(*lpSched);
     ShowChartCursor(hcurArrow);
     if (result < 0) ShowMessageById(hwnd, kMsgReadProblem, kMessagePlain);
     _lclose(h);

@@ -1,6 +1,7 @@
 #include "files/template_search.h"
 
 #include "core/current_chart.h"
+#include "core/week_start.h"
 #include "core/defaults.h"
 #include "core/sched.h"
 #include "files/chart_v400.h"
@@ -108,6 +109,7 @@ void LoadChartTemplate(HFILE h) {
     }
     if (h <= 0) {
         ApplyBuiltInChartDefaults();
+        SetWeekStartIndex(*lpSched);
         return;
     }
 
@@ -122,4 +124,5 @@ void LoadChartTemplate(HFILE h) {
         }
     }
     _lclose(h);
+    SetWeekStartIndex(*lpSched);
 }

@@ -1,6 +1,6 @@
 // The drawers of the date-heading units: each draws one heading row (bGrid 0) or the
 // vertical grid lines of its unit (bGrid 1) into the current output device context.
-// Until the unit drawers are built, each call is only logged with its arguments.
+// Each call is logged with its arguments first (render/call_log.h), for the painter's tests.
 #pragma once
 
 #include "platform/base.h"

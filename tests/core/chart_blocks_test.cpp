@@ -178,7 +178,8 @@ TEST_F(ChartBlocksTest, NewRecordHasItsBlocksAtTheirFirstSizes) {
     EXPECT_EQ(16, s.dwBytesLineObjs);
     EXPECT_EQ(16, s.dwBytesBoxObjs);
     EXPECT_EQ(16, s.dwBytesCircleObjs);
-    const int32_t work[9] = {400, 400, 400, 200, 200, 200, 200, 800, 800};
+    // The quarterly table has a 101st position for its closing entry.
+    const int32_t work[9] = {400, 400, 400, 200, 200, 200, 202, 800, 800};
     for (int k = 0; k < 9; ++k) {
         EXPECT_EQ(uint32_t(work[k]), GlobalSize(s.hHeadWork[k])) << "work buffer " << k;
         EXPECT_NE(nullptr, s.lpHeadWork[k]) << "work buffer " << k << " is locked";

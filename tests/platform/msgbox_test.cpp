@@ -55,6 +55,6 @@ TEST(StringTable, LoadStringCutsToTheBuffer) {
     EXPECT_EQ(0, LoadString(HINSTANCE{}, 22, buf, sizeof buf));
     EXPECT_STREQ("", buf);
     EXPECT_EQ("JANUARY", ResString(0).value());
-    EXPECT_EQ("IV", ResString(15).value());
+    EXPECT_EQ(" IV    ", ResString(15).value());
     EXPECT_FALSE(ResString(124).has_value());
 }

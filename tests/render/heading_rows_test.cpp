@@ -13,6 +13,8 @@
 #include "render/heading_rows.h"
 #include "render/output.h"
 #include "render/page_layout.h"
+#include "platform/msgbox.h"
+#include "tests/kit/boxes.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/paint_pass.h"
 
@@ -158,6 +160,8 @@ TEST_F(HeadingRows, DispatcherSkipsSpannedUnitsOfAReversedChart) {
     SCHED& s = S();
     paintAndHoldDC();
     bLogPainterCalls = true;
+    kit::AcceptAllBoxes();
+    ClearMessageBoxLog();
     s.lSpanDays = 0; // below the start day number 1
     for (int unit = 0; unit <= 9; ++unit)
         DrawDateHeadingRow(pane, 0, unit, 1, 1, 0, 588, 700);
@@ -167,6 +171,14 @@ TEST_F(HeadingRows, DispatcherSkipsSpannedUnitsOfAReversedChart) {
     EXPECT_EQ((std::vector<std::string>{"DrawYearlyHeading", "DrawDailyHeading",
                                         "DrawHourlyHeading", "DrawMinuteHeading"}),
               names);
+    // The drawers that are called report the span they cannot divide by.
+    std::vector<std::string> boxes;
+    for (const MessageBoxRecord& box : MessageBoxLog())
+        boxes.push_back(box.text);
+    EXPECT_EQ((std::vector<std::string>{"Error #GR2-01", "Error #GR-05",
+                                        "Error in Hourly Heading Computation",
+                                        "Error in Minute Heading Computation"}),
+              boxes);
     aPainterCalls.clear();
     s.lSpanDays = 365;
     for (int unit = 1; unit <= 7; ++unit)
@@ -183,9 +195,17 @@ TEST_F(HeadingRows, GridKindsInTheirOrderWithTheirUnitsAndFormats) {
         *w.frequency = int16_t(g + 2);
         *w.color = 18;
     }
+    // A year of hours and minutes is past the hourly and minute tables' limits: each
+    // drawer reports it once, and not again until it draws.
+    kit::AcceptAllBoxes();
     paintAndHoldDC();
+    ASSERT_EQ(2u, MessageBoxLog().size());
+    for (const MessageBoxRecord& box : MessageBoxLog())
+        EXPECT_EQ("Too many hours in schedule to show hourly or minute headings.", box.text);
+    ClearMessageBoxLog();
     bLogPainterCalls = true;
     DrawVerticalGridLines(pane);
+    EXPECT_TRUE(MessageBoxLog().empty());
     struct Expected {
         const char* name;
         int unit, format, frequency;
