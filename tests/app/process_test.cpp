@@ -218,7 +218,8 @@ Seen look(const KorboSandbox& box, const std::vector<std::string>& args) {
 class OpenProcess : public ::testing::TestWithParam<const char*> {};
 
 // A chart of every version the program reads opens from the command line in its own
-// maximised window named by its path, with no message.
+// maximised window named by its path, read whole (a chart may still say that it has too
+// many hours for an hourly heading).
 TEST_P(OpenProcess, AChartNamedOnTheCommandLineOpensMaximised) {
     KorboSandbox box(testRoot());
     const fs::path from = fs::path(KORBO_FIXTURES) / GetParam();
@@ -230,7 +231,7 @@ TEST_P(OpenProcess, AChartNamedOnTheCommandLineOpensMaximised) {
     const Seen s = look(box, {chart.string()});
     ASSERT_TRUE(s.run.exited) << describe(s.run);
     EXPECT_EQ(0, s.run.code) << describe(s.run);
-    EXPECT_EQ("", s.boxes);
+    EXPECT_FALSE(contains(s.boxes, "Problem reading file")) << s.boxes;
     EXPECT_TRUE(contains(s.windows, "chart\t1\t1\t" + chart.string() + "\n")) << s.windows;
     EXPECT_TRUE(contains(s.windows, "frame\t1\t")) << s.windows;
 }

@@ -22,6 +22,7 @@
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef KORBO_BINARY
-#error "KORBO_BINARY names the built program"
-#endif
 
 namespace {
 
@@ -124,10 +121,8 @@ void expectRowsInDateOrder(const fs::path& pdf) {
 }
 
 TEST(HeadingsPrinted, TheBuiltProgramPrintsEveryRowInDateOrder) {
-    const fs::path root = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "heading-print";
-    for (const char* sub : {"c", "config/korbo", "print", "home"})
-        fs::create_directories(root / sub);
-    const fs::path chart = root / "c" / "headings.kq4";
+    childkit::KorboSandbox box(fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "heading-print");
+    const fs::path chart = box.driveC / "headings.kq4";
     {
         kit::PreparePrinterAndFonts();
         kit::ScopedChart source;
@@ -138,22 +133,13 @@ TEST(HeadingsPrinted, TheBuiltProgramPrintsEveryRowInDateOrder) {
         _lclose(h);
     }
     kit::ReleasePrinterBlocks();
-    const std::string env = "env QT_QPA_PLATFORM=offscreen KORBO_DRIVE_C='" + (root / "c").string() +
-                            "' XDG_CONFIG_HOME='" + (root / "config").string() +
-                            "' KORBO_PRINT_DIR='" + (root / "print").string() + "' HOME='" +
-                            (root / "home").string() + "' CUPS_SERVER='" +
-                            (root / "no-cups.sock").string() + "' ";
-    const int rc = std::system((env + "timeout 30 '" KORBO_BINARY "' '" + chart.string() +
-                                "' /print >/dev/null 2>&1")
-                                   .c_str());
-    // The Qt host of this build may not end the program after /print (its repaint storm,
-    // being mended apart from the headings): such a run says nothing about the headings.
-    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 124)
-        GTEST_SKIP() << "the program did not end after /print within 30 s";
-    ASSERT_EQ(0, rc) << "the program ends by itself after printing";
+    const childkit::ChildRun r =
+        childkit::RunChild(childkit::KorboBinary(), {chart.string(), "/print"}, box.Env(), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << "the program ends by itself after printing: " << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
     std::vector<fs::path> pdfs;
-    for (const auto& e : fs::directory_iterator(root / "print"))
-        if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+    for (const fs::path& p : box.PrintFiles())
+        if (p.extension() == ".pdf") pdfs.push_back(p);
     ASSERT_EQ(1u, pdfs.size());
     expectRowsInDateOrder(pdfs[0]);
 }
