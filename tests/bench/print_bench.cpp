@@ -79,9 +79,9 @@ void printAllPages(benchmark::State& state, bool pdf) {
 }
 
 void BM_PrintAllPagesToPdf(benchmark::State& state) { printAllPages(state, true); }
-BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PrintAllPagesToNullPrinterFloor(benchmark::State& state) { printAllPages(state, false); }
-BENCHMARK(BM_PrintAllPagesToNullPrinterFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_PrintAllPagesToNullPrinterFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
