@@ -8,6 +8,7 @@
 #include "core/task_lines.h"
 #include "files/codec.h"
 #include "files/settings_v400.h"
+#include "platform/fs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +234,14 @@ int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h) {
     const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
     LockFreeTexts();
     return WriteFreeTextExtras(s.lpFreeTexts, layout, h);
+}
+
+int16_t WriteChartBuffered(int16_t (*writeBody)(HFILE h), HFILE h) {
+    const bool gather = !bWriteToStream && BeginFieldWrites(h);
+    if (!gather) SetFileBuffering(h, TRUE);
+    int16_t result = writeBody(h);
+    if (gather ? !EndFieldWrites(h) : !SetFileBuffering(h, FALSE)) result = -1;
+    return result;
 }
 
 } // namespace chartwrite
