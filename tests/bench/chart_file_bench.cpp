@@ -1,5 +1,6 @@
 // Benchmarks of the KV400 chart file on a full chart: 8000 lines of 16 symbols, every cell
-// text of 199 bytes and every symbol text of 179 bytes (a file of about 84 MB).
+// text of 199 bytes and every symbol text of 179 bytes (a file of about 84 MB; a smoke run
+// takes 800 lines).
 //   ChartFileLoadFloor  the file's bytes read and every field converted with from_chars
 //   ChartFileLoad       LoadFileIntoChart into a fresh chart (target: within 2x the floor)
 //   ChartFileSaveFloor  every field formatted with to_chars into a buffer, the bytes written
@@ -44,7 +45,11 @@
 
 namespace {
 
-constexpr int kLines = 8000;
+// The chart's lines: 8000, or 800 in a smoke run (KORBO_BENCH_SMOKE set).
+const int kLines = [] {
+    const char* smoke = std::getenv("KORBO_BENCH_SMOKE");
+    return smoke && *smoke ? 800 : 8000;
+}();
 constexpr int kSymbols = 16;
 
 // A chart window with its record and blocks, current while it lives.
