@@ -237,10 +237,22 @@ int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h) {
 }
 
 int16_t WriteChartBuffered(int16_t (*writeBody)(HFILE h), HFILE h) {
-    const bool gather = !bWriteToStream && BeginFieldWrites(h);
-    if (!gather) SetFileBuffering(h, TRUE);
+    // Ends the gathering also when the writer is left by an exception.
+    struct Gathering {
+        HFILE h;
+        bool on;
+        bool end() {
+            on = false;
+            return EndFieldWrites(h) != FALSE;
+        }
+        ~Gathering() {
+            if (on) EndFieldWrites(h);
+        }
+    } gathering{h, !bWriteToStream && BeginFieldWrites(h)};
+    const bool gathered = gathering.on;
+    if (!gathered) SetFileBuffering(h, TRUE);
     int16_t result = writeBody(h);
-    if (gather ? !EndFieldWrites(h) : !SetFileBuffering(h, FALSE)) result = -1;
+    if (gathered ? !gathering.end() : !SetFileBuffering(h, FALSE)) result = -1;
     return result;
 }
 
