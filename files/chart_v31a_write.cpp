@@ -75,11 +75,7 @@ int16_t WriteChartV31A(HFILE h) {
     if (!bChartLocked || !lpSched) return -1;
     RestorePageGeometry();
     ObjectsToPageCoords();
-    // Written through a write-behind buffer; bytes that fail to reach the disk when it is
-    // emptied fail the write.
-    SetFileBuffering(h, TRUE);
-    int16_t result = WriteChartBodyV31A(h);
-    if (!SetFileBuffering(h, FALSE)) result = -1;
+    const int16_t result = WriteChartBuffered(WriteChartBodyV31A, h);
     if (lpSched->bFrozen) ObjectsToAreaCoords();
     return result;
 }

@@ -145,12 +145,7 @@ int16_t WriteChartV400(HFILE h) {
     if (!bChartLocked || !lpSched) return -1;
     ObjectsToPageCoords();
     RestorePageGeometry();
-    // A file is written through a write-behind buffer; bytes that fail to reach the
-    // disk when it is emptied fail the write.
-    const bool toFile = !bWriteToStream;
-    if (toFile) SetFileBuffering(h, TRUE);
-    int16_t result = WriteChartBodyV400(h);
-    if (toFile && !SetFileBuffering(h, FALSE)) result = -1;
+    const int16_t result = bWriteToStream ? WriteChartBodyV400(h) : WriteChartBuffered(WriteChartBodyV400, h);
     if (lpSched->bFrozen) ObjectsToAreaCoords();
     return result;
 }

@@ -8,6 +8,7 @@
 #include "core/task_lines.h"
 #include "files/codec.h"
 #include "files/settings_v400.h"
+#include "platform/fs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +234,26 @@ int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h) {
     const auto unlock = LockedWith(s.bFreeTextsLocked != 0, UnlockFreeTexts);
     LockFreeTexts();
     return WriteFreeTextExtras(s.lpFreeTexts, layout, h);
+}
+
+int16_t WriteChartBuffered(int16_t (*writeBody)(HFILE h), HFILE h) {
+    // Ends the gathering also when the writer is left by an exception.
+    struct Gathering {
+        HFILE h;
+        bool on;
+        bool end() {
+            on = false;
+            return EndFieldWrites(h) != FALSE;
+        }
+        ~Gathering() {
+            if (on) EndFieldWrites(h);
+        }
+    } gathering{h, !bWriteToStream && BeginFieldWrites(h)};
+    const bool gathered = gathering.on;
+    if (!gathered) SetFileBuffering(h, TRUE);
+    int16_t result = writeBody(h);
+    if (gathered ? !gathering.end() : !SetFileBuffering(h, FALSE)) result = -1;
+    return result;
 }
 
 } // namespace chartwrite

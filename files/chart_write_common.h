@@ -75,4 +75,10 @@ int WriteLeadingBlocks(const char* tag, SettingsWriter writeSettings, LineWriter
 // The free-text extras of the chart's own records. 0 or -1.
 int16_t WriteChartFreeTextExtras(ChartLayout layout, HFILE h);
 
+// Runs a chart body's writer on the file h with its fields gathered into large writes
+// (BeginFieldWrites); while a stream is the target, or another file's fields are being
+// gathered, the file layer's write-behind buffer serves instead. Bytes that fail to reach
+// the file when the gathered ones are written fail the whole write. 0 or -1.
+int16_t WriteChartBuffered(int16_t (*writeBody)(HFILE h), HFILE h);
+
 } // namespace chartwrite

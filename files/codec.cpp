@@ -21,9 +21,55 @@ namespace {
 
 // ---- Targets ----
 
+// The fields gathered for one file between BeginFieldWrites and EndFieldWrites.
+struct GatheredWrites {
+    static constexpr uint32_t kBytes = 256 * 1024;
+    HFILE h = HFILE_ERROR;
+    bool active = false;
+    bool failed = false; // a piece did not reach the file
+    uint32_t len = 0;
+    char* data = nullptr; // kBytes, made on first use and kept
+};
+GatheredWrites gathered;
+
+// Hands count bytes to the file; false (and the gathering failed) when it takes fewer.
+bool writeFile(HFILE h, const void* bytes, uint32_t count) {
+    if (_lwrite(h, bytes, count) == count) return true;
+    if (gathered.active && gathered.h == h) gathered.failed = true;
+    return false;
+}
+
+// Writes the gathered bytes to their file.
+bool flushGathered() {
+    GatheredWrites& g = gathered;
+    if (g.failed) return false;
+    const uint32_t n = g.len;
+    g.len = 0;
+    return n == 0 || writeFile(g.h, g.data, n);
+}
+
+// A write to the file whose fields are gathered, when the bytes do not fit what is left.
+bool writeGathered(const void* bytes, uint32_t count) {
+    GatheredWrites& g = gathered;
+    if (g.failed || !flushGathered()) return false;
+    if (count >= GatheredWrites::kBytes) return writeFile(g.h, bytes, count);
+    std::memcpy(g.data, bytes, count);
+    g.len = count;
+    return true;
+}
+
 // Writes count bytes to the writers' target; false when the target fails or takes fewer.
-bool writeTarget(HFILE h, const void* bytes, uint32_t count) {
+inline bool writeTarget(HFILE h, const void* bytes, uint32_t count) {
     if (count == 0) return true; // an empty _lwrite would cut the file
+    if (gathered.active && h == gathered.h && !bWriteToStream) {
+        GatheredWrites& g = gathered;
+        if (!g.failed && count <= GatheredWrites::kBytes - g.len) {
+            std::memcpy(g.data + g.len, bytes, count);
+            g.len += count;
+            return true;
+        }
+        return writeGathered(bytes, count);
+    }
     if (bWriteToStream) {
         if (!lpChartStream) return false;
         ULONG done = 0;
@@ -104,18 +150,15 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- Conversions ----
 
+// The widest values ("-32768", "-2147483648") fit their fields with blanks to spare.
 void FormatIntField(int16_t value, char out[kIntFieldWidth]) {
-    char text[20] = {};
-    std::to_chars(text, text + sizeof text, value);
     std::memset(out, ' ', kIntFieldWidth);
-    std::memcpy(out, text, std::strlen(text));
+    std::to_chars(out, out + kIntFieldWidth, value);
 }
 
 void FormatLongField(int32_t value, char out[kLongFieldWidth]) {
-    char text[30] = {};
-    std::to_chars(text, text + sizeof text, value);
     std::memset(out, ' ', kLongFieldWidth);
-    std::memcpy(out, text, std::strlen(text));
+    std::to_chars(out, out + kLongFieldWidth, value);
 }
 
 // Three decimals, rounded from the double's exact value with halves away from zero; no
@@ -270,6 +313,23 @@ int16_t WriteStringField(const char* text, int cbMax, HFILE h) {
 int16_t WriteRawBytes(const void* bytes, int count, HFILE h) {
     if (count <= 0) return 0;
     return writeTarget(h, bytes, static_cast<uint32_t>(count)) ? 0 : -1;
+}
+
+BOOL BeginFieldWrites(HFILE h) {
+    GatheredWrites& g = gathered;
+    if (g.active) return FALSE;
+    if (!g.data) g.data = new char[GatheredWrites::kBytes];
+    g = GatheredWrites{h, true, false, 0, g.data};
+    return TRUE;
+}
+
+BOOL EndFieldWrites(HFILE h) {
+    GatheredWrites& g = gathered;
+    if (!g.active || g.h != h) return FALSE;
+    const bool ok = flushGathered();
+    g.active = false;
+    g.h = HFILE_ERROR;
+    return ok ? TRUE : FALSE;
 }
 
 // ---- Number readers ----

@@ -55,6 +55,16 @@ int16_t WriteStringField(const char* text, int cbMax, HFILE h);
 // The bytes as they are, with no field encoding (version tags). 0 or -1.
 int16_t WriteRawBytes(const void* bytes, int count, HFILE h);
 
+// Gathering of a writer's fields: from BeginFieldWrites(h) on, the writers above collect
+// the bytes they write to the file h (not a stream) and hand them to _lwrite in large
+// pieces, so that a field costs a copy instead of a call into the file layer. Nothing
+// else may write to h or move its position until EndFieldWrites(h), which writes what is
+// pending. Once a piece fails to reach the file every later field write fails, and
+// EndFieldWrites returns FALSE. One handle at a time: BeginFieldWrites returns FALSE (and
+// gathers nothing) while another handle's writes are gathered.
+BOOL BeginFieldWrites(HFILE h);
+BOOL EndFieldWrites(HFILE h);
+
 // Number readers: the value, or -1 (-1.0) with bFieldReadOK 0 when the read fails. On a
 // file a read fails only when no byte arrives; a partial field is converted as it stands.
 // A stream read fails when the stream reports failure or delivers fewer bytes.

@@ -23,8 +23,7 @@ constexpr int kTagLength = 5;
 int16_t WriteSettingsV400(HFILE h) {
     RestorePageGeometry();
     if (!lpSched) return -1;
-    if (bWriteTemplateTag && _lwrite(h, kTag, kTagLength) != static_cast<UINT>(kTagLength))
-        return -1;
+    if (bWriteTemplateTag && WriteRawBytes(kTag, kTagLength, h) != 0) return -1;
     return WriteSettingsFields(kSettingGroups, kSettingGroupCount, h);
 }
 

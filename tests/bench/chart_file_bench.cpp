@@ -1,9 +1,15 @@
 // Benchmarks of the KV400 chart file on a full chart: 8000 lines of 16 symbols, every cell
-// text of 199 bytes and every symbol text of 179 bytes (a file of about 84 MB).
+// text of 199 bytes and every symbol text of 179 bytes (a file of about 84 MB; a smoke run
+// takes 800 lines).
 //   ChartFileLoadFloor  the file's bytes read and every field converted with from_chars
 //   ChartFileLoad       LoadFileIntoChart into a fresh chart (target: within 2x the floor)
 //   ChartFileSaveFloor  every field formatted with to_chars into a buffer, the bytes written
-//   ChartFileSave       WriteChartV400 to a file, closed (target: within 2x the floor)
+//   ChartFileSave       WriteChartV400 to a file, closed (target: within 1.5x the floor)
+//   ChartFileSaveRoadFloor  the floor's bytes to a temporary file beside the chart, made
+//                       durable (fsync) and renamed over the chart, the folder synced
+//   ChartFileSaveCommand the Save command (SaveChart) on a chart with its file name: the
+//                       file held, the temporary file written, flushed and renamed, the
+//                       chart's file opened again (target: under 0.5 s)
 // ChartFileLoad also reports the peak resident memory the load adds (counter
 // peak_added_MB, target under 3x the file size, counter file_MB).
 #include "core/chart_blocks.h"
@@ -14,12 +20,14 @@
 #include "files/chart_v400.h"
 #include "files/codec.h"
 #include "files/load_dispatcher.h"
+#include "files/save_chart.h"
 #include "platform/fs.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/shell_enums.h"
+#include "shell/status_notice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +45,11 @@
 
 namespace {
 
-constexpr int kLines = 8000;
+// The chart's lines: 8000, or 800 in a smoke run (KORBO_BENCH_SMOKE set).
+const int kLines = [] {
+    const char* smoke = std::getenv("KORBO_BENCH_SMOKE");
+    return smoke && *smoke ? 800 : 8000;
+}();
 constexpr int kSymbols = 16;
 
 // A chart window with its record and blocks, current while it lives.
@@ -301,41 +313,52 @@ struct Formatter {
     }
 };
 
+// Every field of the full chart formatted into f.out.
+void formatFullChart(Formatter& f) {
+    SCHED& s = *lpSched;
+    f.out.clear();
+    f.out.reserve(90u << 20);
+    LockChartBlocks();
+    for (int n = 0; n < kLines; ++n) {
+        const TASKLINE& t = s.lpTaskLines[n];
+        for (int k = 0; k < 10; ++k) f.string(CellTextView(s, t, k));
+        for (int k = 0; k < 22; ++k) f.number(t.nTextSize + k, 8);
+        f.number(t.nLastSym, 8);
+        for (int j = 0; j <= t.nLastSym; ++j) {
+            const int32_t sym = s.lpSymMap[n].aSymbolNo[j];
+            const SYM1& a = s.lpSym1[sym];
+            for (int k = 0; k < 25; ++k) f.number(a.nSymShape + k, 8);
+            f.real(s.lpSym2[sym].fSymSize);
+            f.string(SymbolTextView(s, sym));
+        }
+    }
+    for (int n = 0; n < kLines; ++n)
+        for (int j = 0; j <= s.lpTaskLines[n].nLastSym; ++j)
+            for (int k = 0; k < 9; ++k) f.number(s.lpSym3[s.lpSymMap[n].aSymbolNo[j]].nLink3Line, 8);
+    UnlockChartBlocks();
+}
+
+// The bytes to a new file at `path`; the descriptor stays open.
+int writeNewFile(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    return fd;
+}
+
 void ChartFileSaveFloor(benchmark::State& state) {
     BenchChart chart;
     buildFullChart();
-    SCHED& s = *lpSched;
     const std::string path = benchFolder() + "/floor.kq4";
+    Formatter f;
     for (auto _ : state) {
-        Formatter f;
-        f.out.reserve(90u << 20);
-        LockChartBlocks();
-        for (int n = 0; n < kLines; ++n) {
-            const TASKLINE& t = s.lpTaskLines[n];
-            for (int k = 0; k < 10; ++k) f.string(CellTextView(s, t, k));
-            for (int k = 0; k < 22; ++k) f.number(t.nTextSize + k, 8);
-            f.number(t.nLastSym, 8);
-            for (int j = 0; j <= t.nLastSym; ++j) {
-                const int32_t sym = s.lpSymMap[n].aSymbolNo[j];
-                const SYM1& a = s.lpSym1[sym];
-                for (int k = 0; k < 25; ++k) f.number(a.nSymShape + k, 8);
-                f.real(s.lpSym2[sym].fSymSize);
-                f.string(SymbolTextView(s, sym));
-            }
-        }
-        for (int n = 0; n < kLines; ++n)
-            for (int j = 0; j <= s.lpTaskLines[n].nLastSym; ++j)
-                for (int k = 0; k < 9; ++k) f.number(s.lpSym3[s.lpSymMap[n].aSymbolNo[j]].nLink3Line, 8);
-        UnlockChartBlocks();
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        size_t done = 0;
-        while (done < f.out.size()) {
-            const ssize_t n = write(fd, f.out.data() + done, f.out.size() - done);
-            if (n <= 0) std::abort();
-            done += static_cast<size_t>(n);
-        }
-        close(fd);
-        benchmark::DoNotOptimize(done);
+        formatFullChart(f);
+        close(writeNewFile(path, f.out));
+        benchmark::DoNotOptimize(f.out.data());
     }
 }
 BENCHMARK(ChartFileSaveFloor)->Unit(benchmark::kMillisecond);
@@ -353,5 +376,46 @@ void ChartFileSave(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 BENCHMARK(ChartFileSave)->Unit(benchmark::kMillisecond);
+
+// The road of a safe save at its least: the floor's bytes to a temporary file beside the
+// chart, fsync, rename over the chart, fsync of the folder.
+void ChartFileSaveRoadFloor(benchmark::State& state) {
+    BenchChart chart;
+    buildFullChart();
+    const std::string path = benchFolder() + "/road.kq4";
+    const std::string temp = benchFolder() + "/road.tmp";
+    Formatter f;
+    for (auto _ : state) {
+        formatFullChart(f);
+        const int fd = writeNewFile(temp, f.out);
+        if (fsync(fd) != 0 || close(fd) != 0) std::abort();
+        if (rename(temp.c_str(), path.c_str()) != 0) std::abort();
+        const int dir = open(benchFolder().c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(dir);
+        close(dir);
+    }
+}
+BENCHMARK(ChartFileSaveRoadFloor)->Unit(benchmark::kMillisecond);
+
+// The Save command on the full chart, named and saved once before.
+void ChartFileSaveCommand(benchmark::State& state) {
+    BenchChart chart;
+    buildFullChart();
+    const std::string path = benchFolder() + "/command.kq4";
+    lstrcpyn(lpSched->szFileName, path.c_str(), sizeof lpSched->szFileName);
+    lpSched->bHasFileName = 1;
+    for (auto _ : state) {
+        lpSched->nLastLine = kLines - 1;
+        lpSched->bModified = 1;
+        nStatusNotice = 0;
+        SaveChart(chart.window);
+        if (nStatusNotice != kNoticeChartSaved || lpSched->bModified || lpSched->hChartFile <= 0) {
+            state.SkipWithError("the chart was not saved");
+            break;
+        }
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(ChartFileSaveCommand)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -51,9 +51,16 @@ inline LRESULT BenchPaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// The printer, the font lists and the pane class, once.
-inline void prepareOutput() {
+// Whether the printer, the font lists and the pane class are ready; a reset of the window
+// layer (the window benchmarks) takes the fonts and the class with it.
+inline bool& outputPrepared() {
     static bool done = false;
+    return done;
+}
+
+// The printer, the font lists and the pane class, once for each window layer.
+inline void prepareOutput() {
+    bool& done = outputPrepared();
     if (done) return;
     done = true;
     UseSystemPrinters(false);
@@ -202,26 +209,39 @@ struct BenchChart {
     }
 };
 
-inline BenchChart& chartOf(int lines) {
-    // Kept for every benchmark of the run and freed at exit, while the windows still exist:
-    // the clean-up is registered after the first chart made the window layer's tables, so
-    // it runs before they go.
+// The charts kept for the benchmarks of the run, by their line count.
+inline std::map<int, std::unique_ptr<BenchChart>>& cachedCharts() {
+    // Freed at exit, while the windows still exist: the clean-up is registered after the
+    // first chart made the window layer's tables, so it runs before they go.
     static auto* charts = new std::map<int, std::unique_ptr<BenchChart>>;
-    auto& c = (*charts)[lines];
+    return *charts;
+}
+
+// Frees the kept charts, their windows and the printer's blocks. Whatever resets the window
+// layer calls this first, since the charts' windows and fonts go with it; the next chartOf
+// builds them again.
+inline void ReleaseCharts() {
+    cachedCharts().clear();
+    // The printer's blocks, as the frame frees them when it goes.
+    if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
+    if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
+    hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
+    outputPrepared() = false;
+}
+
+// The chart of `lines` lines, built on first use, made current with its frame (another
+// benchmark may have made and ended its own frame since).
+inline BenchChart& chartOf(int lines) {
+    auto& c = cachedCharts()[lines];
     if (!c) {
         c = std::make_unique<BenchChart>(lines);
         static const bool freedAtExit = [] {
-            std::atexit([] {
-                charts->clear();
-                // The printer's blocks, as the frame frees them when it goes.
-                if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
-                if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
-                hPrinterDevMode = hPrinterDevNames = HGLOBAL{};
-            });
+            std::atexit(ReleaseCharts);
             return true;
         }();
         (void)freedAtExit;
     }
+    hwndFrame = c->frame;
     hwndCurrentChart = c->window;
     LockCurrentChart();
     return *c;

@@ -1,7 +1,8 @@
 // Printing every page of the painter benchmark's chart (8000 lines, 50 a page: 160
 // pages) to the PDF printer, against the same job on a test printer that keeps nothing
 // (the painter runs, nothing is drawn or written). Counters: the pages, the slowest page
-// after the first and the first page, in milliseconds from StartPage to EndPage.
+// after the first and the first page, in milliseconds from StartPage to EndPage. A smoke
+// run (KORBO_BENCH_SMOKE set) prints the first two pages only.
 #include "core/page_count.h"
 #include "exchange/print_job.h"
 #include "tests/bench/paint_bench_chart.h"
@@ -56,7 +57,8 @@ void printAllPages(benchmark::State& state, bool pdf) {
         RegisterTestPrinter(p);
         keepPrinter(p.driver.c_str(), p.device.c_str(), p.port.c_str());
     }
-    const int pages = ChartPageCount(*lpSched);
+    const char* smoke = std::getenv("KORBO_BENCH_SMOKE");
+    const int pages = smoke && *smoke ? std::min(2, ChartPageCount(*lpSched)) : ChartPageCount(*lpSched);
     double slowest = 0, first = 0;
     for (auto _ : state) {
         emptyFolder();
@@ -79,9 +81,9 @@ void printAllPages(benchmark::State& state, bool pdf) {
 }
 
 void BM_PrintAllPagesToPdf(benchmark::State& state) { printAllPages(state, true); }
-BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PrintAllPagesToNullPrinterFloor(benchmark::State& state) { printAllPages(state, false); }
-BENCHMARK(BM_PrintAllPagesToNullPrinterFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_PrintAllPagesToNullPrinterFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

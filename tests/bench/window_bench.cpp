@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/res.h"
 #include "platform/win.h"
+#include "tests/bench/paint_bench_chart.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,6 +22,13 @@ namespace {
 
 constexpr int kMessages = 100000;
 volatile int sink = 0;
+
+// A fresh window layer; the charts other benchmarks keep are freed first, since their
+// windows and fonts go with it.
+void freshWindowLayer() {
+    benchchart::ReleaseCharts();
+    ResetWindowLayer();
+}
 
 LRESULT countingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_USER) {
@@ -40,28 +48,28 @@ HWND benchWindow() {
 }
 
 void WindowDispatchPosted(benchmark::State& state) {
-    ResetWindowLayer();
+    freshWindowLayer();
     HWND h = benchWindow();
     for (auto _ : state) {
         for (int i = 0; i < kMessages; ++i) PostMessage(h, WM_USER, 1, 0);
         MSG msg;
         while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     }
-    ResetWindowLayer();
+    freshWindowLayer();
 }
 BENCHMARK(WindowDispatchPosted)->Unit(benchmark::kMillisecond);
 
 void WindowDirectCalls(benchmark::State& state) {
-    ResetWindowLayer();
+    freshWindowLayer();
     HWND h = benchWindow();
     for (auto _ : state)
         for (int i = 0; i < kMessages; ++i) countingProc(h, WM_USER, 1, 0);
-    ResetWindowLayer();
+    freshWindowLayer();
 }
 BENCHMARK(WindowDirectCalls)->Unit(benchmark::kMillisecond);
 
 HWND mdiWorkload() {
-    ResetWindowLayer();
+    freshWindowLayer();
     WNDCLASS wc;
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         return DefFrameProc(h, GetWindow(h, GW_CHILD), m, w, l);
@@ -105,7 +113,7 @@ void WindowGrabWhole(benchmark::State& state) {
         GrabWindow(frame, &out);
         benchmark::DoNotOptimize(out.data());
     }
-    ResetWindowLayer();
+    freshWindowLayer();
 }
 BENCHMARK(WindowGrabWhole)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +142,7 @@ void WindowQPainterFillSameArea(benchmark::State& state) {
 BENCHMARK(WindowQPainterFillSameArea)->Unit(benchmark::kMillisecond);
 
 void WindowDialog40Controls(benchmark::State& state) {
-    ResetWindowLayer();
+    freshWindowLayer();
     std::string text = "BENCH40 DIALOG 0, 0, 400, 300\nSTYLE WS_POPUP | WS_CAPTION\nBEGIN\n";
     for (int i = 0; i < 40; ++i) {
         int x = (i % 4) * 90, y = (i / 4) * 25;
@@ -155,7 +163,7 @@ void WindowDialog40Controls(benchmark::State& state) {
         DestroyWindow(dlg);
     }
     RemoveAddedResources();
-    ResetWindowLayer();
+    freshWindowLayer();
 }
 BENCHMARK(WindowDialog40Controls)->Unit(benchmark::kMicrosecond);
 

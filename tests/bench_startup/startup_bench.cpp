@@ -4,6 +4,21 @@
 // The chart has 8000 task lines with 16 symbols each and a text in every cell; it is built
 // in code and written once as a KV400 file into a temporary folder.
 //
+// The same start-up and `/print` as users feel them: the built korbo as a child process
+// under its real Qt host (offscreen, folders of its own, no printer system), each beside
+// the same road run in this process without the host:
+//   BM_ProcessStartupToIdle/0 and /1  korbo with no file and with the chart, run with
+//       KORBO_EXIT_AFTER_MS=1: the child's wall time from fork to its exit. The exit timer
+//       is due at once, but the loop takes a timer only when no message and no paint is
+//       pending, so the child starts, loads the chart, paints page 1, shows it through the
+//       host, finds the queue empty, then closes its frame as Exit does and ends. /0 is the
+//       fixed cost of the process, Qt and the frame; the chart's share is /1 - /0, to be
+//       held against BM_StartupToIdle (the same start-up in this process, no host).
+//   BM_ProcessPrintAll  `korbo /print` of the chart: every page to the PDF printer, then
+//       the program ends by itself; fork to exit. Its floor is BM_PrintAllInProcess, the
+//       same `/print` start-up, print and close run in this process without the host.
+// Both report the child's CPU time (counter cpu_s); the print runs report the PDF's pages.
+//
 // Start-up registers the program's window classes, so this is a program of its own.
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -30,6 +45,7 @@
 #include "shell/program_state.h"
 #include "shell/startup.h"
 #include "tests/bench/paint_bench_chart.h"
+#include "tests/kit/child/child_process.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +63,10 @@ constexpr int kLines = 8000;
 constexpr int kScrollSteps = 100;
 
 std::string chartPath;
+std::filesystem::path sandboxRoot;
+// The chart the print runs print: the large chart, or in a smoke run (KORBO_BENCH_SMOKE
+// set) one of 100 lines, so that the run stays short.
+std::string printChartPath;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "startup bench: %s\n", what);
@@ -96,8 +116,8 @@ void prepareOutput() {
 // The current chart's content: the lines, 16 symbols a line, ten text columns, 50 lines a
 // page, two heading levels, three titles, the page caption and the as-of date, links
 // between lines 120 below and 70 above; at 100 %.
-void buildChart() {
-    benchchart::FillChartContent(kLines, "Start-up");
+void buildChart(int lines) {
+    benchchart::FillChartContent(lines, "Start-up");
     SCHED& s = *lpSched;
     s.nZoom = 100;
     s.nScrollX = s.nScrollY = 0;
@@ -105,7 +125,7 @@ void buildChart() {
 }
 
 // Builds the chart and writes it as a KV400 file to `path`; the process is fresh after.
-void writeChartFile(const std::string& path) {
+void writeChartFile(const std::string& path, int lines) {
     freshProcess();
     prepareOutput();
     HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
@@ -116,7 +136,7 @@ void writeChartFile(const std::string& path) {
     if (!CreateChartRecord()) fail("no chart record");
     lpSched->hwndChart = window;
     SetNewChartDefaults();
-    buildChart();
+    buildChart(lines);
     OFSTRUCT of;
     HFILE h = OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE);
     if (h == HFILE_ERROR) fail("the chart file cannot be made");
@@ -333,6 +353,101 @@ void BM_FullRepaintMainPane(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintMainPane)->Unit(benchmark::kMillisecond);
 
+// ---- the program as a process --------------------------------------------------------
+
+// The print folder emptied.
+void emptyPrintFolder() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(sandboxRoot / "print", ec))
+        std::filesystem::remove_all(e.path(), ec);
+}
+
+// The one file the print folder holds after a job, or an empty path.
+std::filesystem::path printedFile() {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(sandboxRoot / "print", ec)) files.push_back(e.path());
+    if (files.size() != 1 || files[0].extension() != ".pdf" || std::filesystem::file_size(files[0], ec) == 0)
+        return {};
+    return files[0];
+}
+
+// The page count pdfinfo gives a PDF; 0 when it gives none.
+double pdfPages(const std::filesystem::path& pdf) {
+    const std::string info = childkit::CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atof(info.c_str() + at + 6);
+}
+
+// One run of the built korbo with these arguments in the benchmark's folders; a run that
+// does not end by itself with code 0 ends the benchmark program, with what the child wrote.
+childkit::ChildRun runKorbo(const std::vector<std::string>& args, const childkit::EnvList& extra) {
+    const childkit::KorboSandbox box(sandboxRoot);
+    childkit::ChildRun run = childkit::RunChild(childkit::KorboBinary(), args, box.Env(extra), 300);
+    if (run.exited && run.code == 0) return run;
+    std::fprintf(stderr, "%s\n", run.out.c_str());
+    fail(run.timedOut ? "korbo was killed at the time limit" : "korbo did not end with code 0");
+}
+
+// (e) Start-up to idle and exit as a process: range(0) 0 no file, 1 the chart.
+void BM_ProcessStartupToIdle(benchmark::State& state) {
+    endProgram();
+    std::vector<std::string> args;
+    if (state.range(0)) args.push_back(chartPath);
+    double cpu = 0;
+    for (auto _ : state) {
+        const childkit::ChildRun run = runKorbo(args, {{"KORBO_EXIT_AFTER_MS", "1"}});
+        state.SetIterationTime(run.wallSeconds);
+        cpu += run.cpuSeconds;
+    }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProcessStartupToIdle)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// (f) `korbo /print` of the chart as a process.
+void BM_ProcessPrintAll(benchmark::State& state) {
+    endProgram();
+    double cpu = 0, pages = 0;
+    for (auto _ : state) {
+        emptyPrintFolder();
+        const childkit::ChildRun run = runKorbo({"/print", printChartPath}, {});
+        state.SetIterationTime(run.wallSeconds);
+        cpu += run.cpuSeconds;
+        const std::filesystem::path pdf = printedFile();
+        if (pdf.empty()) fail("the print folder does not hold one PDF");
+        pages = pdfPages(pdf);
+    }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ProcessPrintAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// (g) The floor of (f): the same `/print` start-up, print and close in this process.
+void BM_PrintAllInProcess(benchmark::State& state) {
+    endProgram();
+    double pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyPrintFolder();
+        CommandLine cmd;
+        cmd.args = {"/print", printChartPath};
+        state.ResumeTiming();
+        int result = 0;
+        if (!RunStartup(HINSTANCE{1}, HINSTANCE{}, cmd, SW_SHOWNORMAL, &result)) fail("start-up ended");
+        running = true;
+        for (int i = 0; i < 1000 && !quitSeen; ++i) quitSeen = RunMessageLoop(true) != 0;
+        state.PauseTiming();
+        if (!quitSeen) fail("the program did not end after printing");
+        endProgram();
+        const std::filesystem::path pdf = printedFile();
+        if (pdf.empty()) fail("the print folder does not hold one PDF");
+        pages = pdfPages(pdf);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintAllInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 std::string makeSandbox() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korbo-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
@@ -347,6 +462,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string sandbox = makeSandbox();
     const std::filesystem::path root(sandbox);
+    sandboxRoot = root;
     for (const char* sub : {"c", "config/korbo", "print", "home"})
         std::filesystem::create_directories(root / sub);
     setenv("KORBO_DRIVE_C", (root / "c").c_str(), 1);
@@ -357,7 +473,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     chartPath = (root / "c" / "Large.kq4").string();
-    writeChartFile(chartPath);
+    writeChartFile(chartPath, kLines);
+    printChartPath = chartPath;
+    if (const char* smoke = std::getenv("KORBO_BENCH_SMOKE"); smoke && *smoke) {
+        printChartPath = (root / "c" / "Small.kq4").string();
+        writeChartFile(printChartPath, 100);
+    }
     benchmark::RunSpecifiedBenchmarks();
     endProgram();
     benchmark::Shutdown();

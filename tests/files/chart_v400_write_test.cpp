@@ -4,7 +4,9 @@
 #include "core/chart_blocks.h"
 #include "core/task_lines.h"
 #include "core/text_store.h"
+#include "files/chart_v31a.h"
 #include "files/chart_v400.h"
+#include "files/codec.h"
 #include "files/template_v400.h"
 #include "platform/fs.h"
 #include "platform/storage.h"
@@ -54,6 +56,86 @@ TEST_F(ChartWriteTest, TheFullChartIsWrittenAsItsGoldenFile) {
     const std::string streamed = StreamBytes(&result);
     EXPECT_EQ(0, result);
     EXPECT_TRUE(streamed == golden) << "the stream holds other bytes than the file";
+}
+
+// The full chart grown to `lines` lines whose cells, symbols and symbol texts vary in
+// count and length from line to line: a file of many megabytes.
+void GrowVariedChart(int lines) {
+    kit::ChartBuilder b;
+    b.Lines(lines - 1);
+    for (int n = 4; n < lines; ++n) {
+        for (int k = 0; k < 10; ++k) {
+            const int length = (n * 7 + k * 31) % 200;
+            if (length % 11 == 0) continue;
+            std::string text(static_cast<size_t>(length), static_cast<char>('a' + (n + k) % 26));
+            text.replace(0, std::min<size_t>(text.size(), 6), std::to_string(n).substr(0, text.size()));
+            b.Cell(n, k / 5, k % 5, text);
+        }
+        const int symbols = n % 9;
+        for (int p = 0; p < symbols; ++p) {
+            kit::SymbolSpec spec;
+            spec.dayNo = 1 + (n + p * 17) % 700;
+            spec.hour = (n + p) % 24;
+            spec.minute = (n * p) % 60;
+            spec.shape = (n + p) % 16;
+            spec.text = std::string(static_cast<size_t>((n * 13 + p * 5) % 180), 's');
+            b.Symbol(n, spec);
+        }
+        if (symbols > 1 && n > 10) b.Link(n, 0, n - 7, 0, n % 3);
+    }
+}
+
+// The bytes of the current chart written by `writer` to a new sandbox file, the fields
+// gathered into large writes or, with `fieldByField`, handed to the file layer one by one.
+std::string WrittenBy(int16_t (*writer)(HFILE), bool fieldByField, const std::string& name) {
+    const std::filesystem::path p = SandboxFile(name);
+    const HFILE h = _lcreat(p.c_str(), 0);
+    EXPECT_NE(HFILE_ERROR, h);
+    // Gathering held for another handle: the writer falls back to the file layer.
+    const HFILE other = h + 1000;
+    if (fieldByField) EXPECT_TRUE(BeginFieldWrites(other));
+    EXPECT_EQ(0, writer(h));
+    if (fieldByField) EXPECT_TRUE(EndFieldWrites(other));
+    _lclose(h);
+    return fieldio::ReadFileBytes(p);
+}
+
+TEST_F(ChartWriteTest, ALargeVariedChartIsWrittenAsFieldByField) {
+    BuildFullChart();
+    GrowVariedChart(2500);
+    WriteToFile(); // the writer's own changes to the chart (the last line, colours) happen once
+    struct Case {
+        const char* name;
+        int16_t (*writer)(HFILE);
+    } cases[] = {{"KV400", WriteChartV400}, {"KV31A", WriteChartV31A}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fields = WrittenBy(c.writer, true, "fields.kq4");
+        const std::string gathered = WrittenBy(c.writer, false, "gathered.kq4");
+        EXPECT_GT(fields.size(), 4u << 20) << "the chart spans many gathered pieces";
+        EXPECT_EQ(fields.size(), gathered.size());
+        EXPECT_TRUE(fields == gathered) << "the gathered writes differ from the fields written one by one";
+    }
+    int16_t result = -2;
+    EXPECT_TRUE(StreamBytes(&result) == WrittenBy(WriteChartV400, false, "again.kq4"));
+    EXPECT_EQ(0, result);
+}
+
+TEST_F(ChartWriteTest, AFullDiskFailsTheWriteOfALargeChartAtAnyPiece) {
+    BuildFullChart();
+    GrowVariedChart(1200);
+    const size_t size = WriteToFile().size();
+    constexpr long kPiece = 256 * 1024;
+    ASSERT_GT(size, static_cast<size_t>(3 * kPiece));
+    for (long budget : {kPiece - 1, kPiece, kPiece + 1, 2 * kPiece + 8, static_cast<long>(size - 1)}) {
+        SCOPED_TRACE("disk full after " + std::to_string(budget) + " bytes");
+        FsFailWritesAfter(budget);
+        int16_t result = 0;
+        const std::string bytes = WriteToFile(&result, "full-disk.kq4");
+        FsFailWritesAfter(-1);
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(static_cast<size_t>(budget), bytes.size());
+    }
 }
 
 TEST_F(ChartWriteTest, ANewChartIsOneEmptyLine) {

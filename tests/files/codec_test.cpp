@@ -164,6 +164,101 @@ TEST_P(CodecTest, FileWritesAndTheirFailures) {
     EXPECT_EQ(-1, WriteIntField(1, 12345)); // not an open file
 }
 
+// Fields gathered into large writes give the same file as fields written one by one,
+// across the gathered pieces' boundaries and around raw blocks larger than a piece.
+TEST_P(CodecTest, GatheredFileWritesGiveTheSameBytes) {
+    const std::string big(300 * 1024, 'b');
+    const std::string fill(256 * 1024 - 8, 'f'); // with one number the first piece is full
+    struct Case {
+        const char* name;
+        std::function<void(HFILE)> write;
+    } cases[] = {
+        {"many small fields",
+         [](HFILE h) {
+             for (int i = 0; i < 70000; ++i) {
+                 WriteIntField(static_cast<int16_t>(i), h);
+                 WriteStringField(i % 3 ? "text" : "", 10, h);
+             }
+             WriteRealField(12.25, h);
+             WriteLongField(-2147483647, h);
+         }},
+        {"a raw block larger than a piece between fields",
+         [&](HFILE h) {
+             WriteIntField(1, h);
+             WriteRawBytes(big.data(), static_cast<int>(big.size()), h);
+             WriteIntField(2, h);
+         }},
+        {"a piece filled exactly, then more",
+         [&](HFILE h) {
+             WriteRawBytes(fill.data(), static_cast<int>(fill.size()), h);
+             WriteIntField(3, h);
+             WriteIntField(4, h);
+             WriteRawBytes(fill.data(), static_cast<int>(fill.size()), h);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSink plain("plain.bin");
+        c.write(plain.handle);
+        FileSink gathered("gathered.bin");
+        ASSERT_TRUE(BeginFieldWrites(gathered.handle));
+        c.write(gathered.handle);
+        EXPECT_TRUE(EndFieldWrites(gathered.handle));
+        const std::string expected = plain.contents();
+        EXPECT_TRUE(gathered.contents() == expected);
+    }
+}
+
+TEST_P(CodecTest, GatheredFileWritesAndTheirFailures) {
+    // The disk fills inside the first piece: the write of that piece fails, and with it
+    // every later field; only the bytes that fit are on disk.
+    {
+        FileSink sink;
+        ASSERT_TRUE(BeginFieldWrites(sink.handle));
+        FsFailWritesAfter(100 * 1024);
+        const std::string block(200 * 1024, 'x');
+        EXPECT_EQ(0, WriteRawBytes(block.data(), static_cast<int>(block.size()), sink.handle));
+        EXPECT_EQ(-1, WriteRawBytes(block.data(), static_cast<int>(block.size()), sink.handle))
+            << "the first piece goes to the file when the second block does not fit";
+        EXPECT_EQ(-1, WriteRawBytes(block.data(), 10, sink.handle));
+        EXPECT_EQ(-1, WriteIntField(1, sink.handle));
+        EXPECT_FALSE(EndFieldWrites(sink.handle));
+        FsFailWritesAfter(-1);
+        EXPECT_EQ(100u * 1024, sink.contents().size());
+    }
+    // A failure that shows only at the end.
+    {
+        FileSink sink;
+        ASSERT_TRUE(BeginFieldWrites(sink.handle));
+        FsFailWritesAfter(12);
+        EXPECT_EQ(0, WriteIntField(1, sink.handle));
+        EXPECT_EQ(0, WriteLongField(1, sink.handle));
+        EXPECT_FALSE(EndFieldWrites(sink.handle));
+        FsFailWritesAfter(-1);
+        EXPECT_EQ(12u, sink.contents().size());
+    }
+    // One handle at a time; another handle's fields go straight to the file layer, and a
+    // stream target is never gathered.
+    {
+        FileSink first("first.bin");
+        FileSink second("second.bin");
+        ASSERT_TRUE(BeginFieldWrites(first.handle));
+        EXPECT_FALSE(BeginFieldWrites(second.handle));
+        EXPECT_EQ(0, WriteIntField(7, second.handle));
+        EXPECT_EQ(0, WriteIntField(8, first.handle));
+        EXPECT_FALSE(EndFieldWrites(second.handle));
+        {
+            StreamTarget target;
+            EXPECT_EQ(0, WriteIntField(9, first.handle));
+            EXPECT_EQ(Blanks("9·······"), target.written());
+        }
+        EXPECT_TRUE(EndFieldWrites(first.handle));
+        EXPECT_FALSE(EndFieldWrites(first.handle)) << "nothing is gathered any more";
+        EXPECT_EQ(Blanks("7·······"), second.contents());
+        EXPECT_EQ(Blanks("8·······"), first.contents());
+    }
+}
+
 TEST_P(CodecTest, StreamWriteFailures) {
     for (StreamFault fault : {StreamFault::Error, StreamFault::Short}) {
         StreamTarget target;
