@@ -1,7 +1,10 @@
-// Bringing the menus up to date after a change of the selection or the chart. Until the
-// menu-state code is built the menus keep their resource state and the calls are counted.
+// Bringing the full menu up to date with the current chart: check marks, greyed items,
+// the Undo, Delete, Cut, Insert and Exit texts, the recent files at the end of both File
+// popups, and the button bar's font boxes.
 #pragma once
 
 void UpdateMenus();
-// The calls so far; tests may reset it.
+// The face and size boxes of the button bar follow the selected element.
+void UpdateFontCombos();
+// The calls of UpdateMenus so far; tests may reset it.
 extern int nUpdateMenusCalls;
