@@ -176,8 +176,10 @@ BOOL ModelessBoxDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             DrawBarButton(dis->hDC, FALSE, id);
             return TRUE;
         }
+        // A repaint while the button is held keeps it down (without touching the status
+        // bar again), as does a pressed toggle.
         const int16_t* state = toggleOf(dis->CtlID);
-        if (state && *state) DrawBarButton(dis->hDC, FALSE, -id);
+        if ((dis->itemState & ODS_SELECTED) || (state && *state)) DrawBarButton(dis->hDC, FALSE, -id);
         else DrawBarButton(dis->hDC, TRUE, id);
         return TRUE;
     }

@@ -1,0 +1,188 @@
+// The status bar: the readout's arithmetic and texts, the page caption, menu help, the
+// notices and the progress reports.
+#include "tests/shell/program_fixture.h"
+
+#include "chartwin/pane_state.h"
+#include "core/dates.h"
+#include "platform/gdi_test.h"
+#include "shell/commands.h"
+#include "shell/status_bar.h"
+#include "shell/status_notice.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST(StatusReadout, ArithmeticDividesFirstFromTheThresholdsAndNeverOverflows) {
+    const struct {
+        int32_t x, span, w, W, hours, minutes;
+    } cases[] = {
+        {1000, 365, 8000, 1440, 1095, 65700},
+        {4000, 365, 8000, 1440, 4380, 262080},
+        {8299, 10000, 8000, 540, 248970, 5601420},
+        {8301, 10000, 7000, 540, 284592, 6403320}, // not the multiply-first 284605
+        {10000, 300000, 8000, 1440, 9000000, 540000000},
+        {1000, 365, 0, 1440, 87600, 5256000}, // a width of 0 counts as 100
+    };
+    for (const auto& c : cases) {
+        const ReadoutOffset o = ReadoutArithmetic(c.x, c.span, c.w, c.W);
+        EXPECT_EQ(c.hours, o.hours) << c.x << " " << c.span;
+        EXPECT_EQ(c.minutes, o.minutes) << c.x << " " << c.span;
+    }
+    const ReadoutOffset huge = ReadoutArithmetic(30000, 2000000, 1, 1440);
+    EXPECT_EQ(INT32_MAX, huge.hours);
+    EXPECT_EQ(INT32_MAX, huge.minutes);
+    EXPECT_EQ(INT32_MIN, ReadoutArithmetic(-30000, 2000000, 1, 1440).hours);
+}
+
+TEST(StatusReadout, DurationTexts) {
+    const struct {
+        int32_t d;
+        int week;
+        const char* text;
+    } cases[] = {{7, 5, "1 wk 2 days"}, {6, 5, "1 wk 1 day"}, {10, 5, "2 wks 0 days"}, {11, 5, "2 wks 1 day"},
+                 {5, 5, "5 days"},      {1, 5, "1 day"},      {0, 5, "0 days"},       {-1, 5, "-1 days"},
+                 {8, 7, "1 wk 1 day"}};
+    for (const auto& c : cases) EXPECT_EQ(c.text, DurationText(c.d, c.week)) << c.d << "/" << c.week;
+}
+
+// The texts drawn on the status bar since the log was cleared.
+std::vector<std::string> barTexts() {
+    std::vector<std::string> out;
+    for (const GdiCall& c : GdiCallLog())
+        if (c.name == "DrawText" && !c.text.empty()) out.push_back(c.text);
+    return out;
+}
+
+class StatusBarTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+        GdiLogAll(true);
+        GdiClearCallLog();
+    }
+    void TearDown() override {
+        GdiLogAll(false);
+        ProgramTest::TearDown();
+    }
+    // One repaint of the bar in a mode; the texts drawn.
+    std::vector<std::string> paint(int16_t mode) {
+        nStatusMode = mode;
+        GdiClearCallLog();
+        InvalidateRect(hwndStatusBar, nullptr, TRUE);
+        Pump();
+        return barTexts();
+    }
+};
+
+TEST_F(StatusBarTest, MenuHelpShowsTheCommandsTextInOneBox) {
+    SendMessage(hwndFrame, WM_MENUSELECT, CMD_NEW, 0);
+    GdiClearCallLog();
+    Pump();
+    EXPECT_EQ(std::vector<std::string>{"Start a new file"}, barTexts());
+    for (int id : {100, 3}) {
+        SendMessage(hwndFrame, WM_MENUSELECT, static_cast<WPARAM>(id), 0);
+        GdiClearCallLog();
+        Pump();
+        EXPECT_TRUE(barTexts().empty()) << id;
+    }
+    // After the menu the next paint shows the page caption again.
+    EXPECT_EQ(std::vector<std::string>{"Page 1 of 1"}, paint(kStatusPageDisplay));
+}
+
+TEST_F(StatusBarTest, ThePageCaptionCountsPagesAsThePrintJobDoes) {
+    const struct {
+        int16_t last, perPage, page;
+        const char* text;
+    } cases[] = {{44, 20, 1, "Page 1 of 3"}, {39, 20, 2, "Page 2 of 2"}, {20, 20, 1, "Page 1 of 2"},
+                 {10, 0, 1, "Page 1 of 2"}};
+    for (const auto& c : cases) {
+        SCHED& s = Chart(ActiveChart());
+        s.nLastLine = c.last;
+        s.nLinesPerPage = c.perPage;
+        s.nCurPage = c.page;
+        EXPECT_EQ(std::vector<std::string>{c.text}, paint(1)) << c.text;
+    }
+    SCHED& s = Chart(ActiveChart());
+    std::strcpy(s.szPageWord, "Seite");
+    std::strcpy(s.szOfWord, "von");
+    s.nLastLine = 44;
+    s.nLinesPerPage = 20;
+    s.nCurPage = 1;
+    EXPECT_EQ(std::vector<std::string>{"Seite 1 von 3"}, paint(kStatusPageDisplay));
+}
+
+TEST_F(StatusBarTest, NoticesShowOnceThenTheCaption) {
+    SCHED& s = Chart(ActiveChart());
+    SetTestClock(LOCALDATE{2026, 12, 27, 14, 5, 9});
+    std::strcpy(s.szFileName, "c:\\korbo\\plan.kq4");
+    s.bHasFileName = 1;
+    EXPECT_EQ(std::vector<std::string>{"File saved: c:\\korbo\\plan.kq4 at 14:05:09"}, paint(kNoticeChartSaved));
+    EXPECT_EQ(kStatusPageDisplay, nStatusMode);
+    EXPECT_EQ(std::vector<std::string>{"Page 1 of 1"}, paint(nStatusMode));
+    EXPECT_EQ(std::vector<std::string>{"File not saved. "}, paint(kNoticeChartNotSaved));
+    EXPECT_EQ(std::vector<std::string>{"Schedule Object is now on the Clipboard.  Use Paste Special... to retrieve."},
+              paint(kStatusOleClipboard));
+    EXPECT_EQ(std::vector<std::string>{"Chart (metafile only) is now on the Clipboard"},
+              paint(kStatusMetafileClipboard));
+    s.bHasFileName = 0;
+    EXPECT_TRUE(paint(kNoticeChartSaved).empty());
+    ClearTestClock();
+}
+
+TEST_F(StatusBarTest, ProgressReportsDrawTheirFrameOnce) {
+    const struct {
+        UINT command;
+        LPARAM value;
+        const char* text;
+    } cases[] = {{CMD_IMPORTPROGRESS, 12, "Importing Line: 12"},
+                 {CMD_IMPORTDONE, 0, "Import Complete"},
+                 {CMD_SORTPROGRESS, 7, "Sorting Line: 7"},
+                 {CMD_SORTPROGRESS, -1, "Sort Complete"}};
+    for (const auto& c : cases) {
+        GdiClearCallLog();
+        SendMessage(hwndStatusBar, WM_COMMAND, c.command, c.value);
+        EXPECT_EQ(std::vector<std::string>{c.text}, barTexts());
+    }
+    // The same kind again: no new frame (no lines drawn).
+    GdiClearCallLog();
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_SORTPROGRESS, 8);
+    EXPECT_TRUE(GdiCallsNamed("LineTo").empty());
+}
+
+TEST_F(StatusBarTest, TheReadoutShowsWeekdayDateTimeAndDuration) {
+    SCHED& s = Chart(ActiveChart());
+    s.bHourly = 0;
+    bShowCalcDate = 0;
+    nStatusLastDrawn = 0;
+    xDatePointer = 0;
+    GdiClearCallLog();
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    EXPECT_EQ(2u, barTexts().size()) << "weekday and date";
+    EXPECT_EQ(kStatusReadoutDrawn, nStatusLastDrawn);
+    const DATEREC date = dtShared;
+    EXPECT_GT(date.nYear, 1900) << "the readout's date stays in dtShared";
+    // Drawn again: the frames are not drawn a second time.
+    GdiClearCallLog();
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    EXPECT_TRUE(GdiCallsNamed("LineTo").empty());
+
+    s.bHourly = 1;
+    bShowCalcDate = 1;
+    lDurationAnchor = 1;
+    nStatusLastDrawn = 0;
+    GdiClearCallLog();
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    EXPECT_EQ(4u, barTexts().size());
+    lDurationAnchor = -1;
+    GdiClearCallLog();
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    EXPECT_EQ(3u, barTexts().size()) << "no anchor: no duration text";
+    bShowCalcDate = 0;
+}
+
+} // namespace
