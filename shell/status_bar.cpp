@@ -208,10 +208,6 @@ void paintBar(HWND hwnd) {
 
 // ---- the readout ----
 
-struct ReadoutTexts {
-    std::string weekday, date, time, duration;
-};
-
 int workMinutesOf(const SCHED& s) {
     return (s.nWorkEndHour - s.nWorkStartHour) * 60 + s.nWorkEndMinute - s.nWorkStartMinute;
 }
@@ -233,8 +229,9 @@ std::string minutesText(int32_t minutes, bool withPoint) {
     return t;
 }
 
-// The four texts; the date in dtShared with nSharedHour and nSharedMinute.
-ReadoutTexts readoutTexts(bool fromSymbol) {
+} // namespace
+
+ReadoutTexts ComputeReadoutTexts(bool fromSymbol) {
     SCHED& s = *lpSched;
     ReadoutTexts t;
     int32_t minutes = 0;
@@ -292,6 +289,8 @@ ReadoutTexts readoutTexts(bool fromSymbol) {
     return t;
 }
 
+namespace {
+
 void drawReadout(HWND hwnd) {
     if (!chartCurrent()) return;
     const SCHED& s = *lpSched;
@@ -318,7 +317,7 @@ void drawReadout(HWND hwnd) {
             if (shown[i]) sunkenFrame(dc, tools, boxes[i]);
     }
     const bool fromSymbol = bReadoutFromSymbol != 0;
-    const ReadoutTexts t = readoutTexts(fromSymbol);
+    const ReadoutTexts t = ComputeReadoutTexts(fromSymbol);
     bReadoutFromSymbol = 0;
     const std::array<const std::string*, 4> texts = {&t.weekday, &t.date, &t.time, &t.duration};
     for (size_t i = 0; i < boxes.size(); ++i)

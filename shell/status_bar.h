@@ -37,6 +37,13 @@ ReadoutOffset ReadoutArithmetic(int32_t x, int32_t spanDays, int32_t dateWidth, 
 // chart to the date, hour and minute in dtShared, nSharedHour and nSharedMinute; the
 // minutes from the chart start are returned. Needs a locked chart.
 int32_t ReadoutFromPointer();
+// The readout's four texts of the current chart (locked): from the selected symbol's
+// stored date when fromSymbol (the duration a single blank), else from the pointer. The
+// date stays in dtShared with nSharedHour and nSharedMinute.
+struct ReadoutTexts {
+    std::string weekday, date, time, duration;
+};
+ReadoutTexts ComputeReadoutTexts(bool fromSymbol);
 // The duration text of d work days at weeks of L days ("1 wk 2 days", "5 days").
 std::string DurationText(int32_t days, int weekLength);
 // The page caption of the current chart, or "No Chart Open".

@@ -3,7 +3,9 @@
 #include "tests/shell/program_fixture.h"
 
 #include "chartwin/pane_state.h"
+#include "core/chart_blocks.h"
 #include "core/dates.h"
+#include "tests/kit/builder.h"
 #include "platform/gdi_test.h"
 #include "shell/commands.h"
 #include "shell/status_bar.h"
@@ -183,6 +185,62 @@ TEST_F(StatusBarTest, TheReadoutShowsWeekdayDateTimeAndDuration) {
     SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
     EXPECT_EQ(3u, barTexts().size()) << "no anchor: no duration text";
     bShowCalcDate = 0;
+}
+
+TEST_F(StatusBarTest, TheReadoutOfADraggedSymbolShowsItsStoredDateAndTime) {
+    SCHED& s = Chart(ActiveChart());
+    s.bHourly = 1;
+    LockChartBlocks();
+    const int pos = kit::ChartBuilder().Lines(3).Symbol(1, kit::SymbolSpec{.dayNo = 3, .hour = 13, .minute = 5,
+                                                                          .month = 7, .day = 4, .year = 1997});
+    UnlockChartBlocks();
+    ASSERT_GE(pos, 0);
+    s.Select_LineNo = 1;
+    s.nSelSymbol = static_cast<int16_t>(pos);
+    const struct {
+        int hour;
+        const char* time;
+    } hours[] = {{0, " 12:05 am"}, {12, " 12:05 pm"}, {13, " 1:05 pm"}};
+    for (const auto& h : hours) {
+        LockChartBlocks();
+        s.lpSym1[s.lpSymMap[1].aSymbolNo[static_cast<size_t>(pos)]].nSymHour = static_cast<int16_t>(h.hour);
+        UnlockChartBlocks();
+        const ReadoutTexts t = ComputeReadoutTexts(true);
+        EXPECT_EQ(h.time, t.time);
+        EXPECT_EQ("Friday", t.weekday);
+        EXPECT_EQ(" ", t.duration);
+        EXPECT_EQ(7, dtShared.nMonth);
+        EXPECT_EQ(4, dtShared.nDay);
+        EXPECT_EQ(1997, dtShared.nYear);
+    }
+    std::strcpy(s.aDateNames[5].szWeekdayName, "Freitag");
+    EXPECT_EQ("Freitag", ComputeReadoutTexts(true).weekday);
+    // The date formats by day number and by minutes (5 minutes a day past the start).
+    s.nWorkStartHour = 0;
+    s.nWorkStartMinute = 0;
+    s.nWorkEndHour = 0;
+    s.nWorkEndMinute = 0;
+    LockChartBlocks();
+    SYM1& sym = s.lpSym1[s.lpSymMap[1].aSymbolNo[static_cast<size_t>(pos)]];
+    sym.lSymDayNo = 1;
+    sym.nSymHour = 0;
+    s.lpSym3[s.lpSymMap[1].aSymbolNo[static_cast<size_t>(pos)]].lSymMinute = 5;
+    UnlockChartBlocks();
+    s.nSymDateFormat = 5;
+    EXPECT_EQ("1", ComputeReadoutTexts(true).date);
+    s.nSymDateFormat = 6;
+    EXPECT_EQ("5", ComputeReadoutTexts(true).date);
+    s.nSymDateFormat = 7;
+    EXPECT_EQ("0.05", ComputeReadoutTexts(true).date);
+    LockChartBlocks();
+    s.lpSym3[s.lpSymMap[1].aSymbolNo[static_cast<size_t>(pos)]].lSymMinute = 1234;
+    UnlockChartBlocks();
+    EXPECT_EQ("12.34", ComputeReadoutTexts(true).date);
+    s.nSymDateFormat = 0;
+    // A readout clears the flag.
+    bReadoutFromSymbol = 1;
+    SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    EXPECT_EQ(0, bReadoutFromSymbol);
 }
 
 } // namespace
