@@ -25,18 +25,43 @@
 #include <string>
 
 int nUpdateMenusCalls = 0;
+std::vector<MenuCall>* pMenuCallRecord = nullptr;
 
 namespace {
+
+void note(MenuCall::Kind kind, HMENU menu, UINT id, UINT flags, const char* text = nullptr) {
+    if (pMenuCallRecord) pMenuCallRecord->push_back(MenuCall{kind, menu, HWND{}, id, flags, text ? text : "", 0});
+}
+
+LRESULT boxMessage(HWND box, UINT msg, WPARAM wParam, const char* text) {
+    if (pMenuCallRecord) pMenuCallRecord->push_back(MenuCall{MenuCall::Message, HMENU{}, box, msg, 0, text ? text : "", wParam});
+    return SendMessage(box, msg, wParam, reinterpret_cast<LPARAM>(text));
+}
+
+void enableBox(HWND box, bool on) {
+    if (pMenuCallRecord) pMenuCallRecord->push_back(MenuCall{MenuCall::EnableBox, HMENU{}, box, 0, on ? 1u : 0u, "", 0});
+    EnableWindow(box, on ? TRUE : FALSE);
+}
 
 constexpr size_t kRecentNameMax = sizeof szRecentFiles[0];
 constexpr size_t kRecentNameWhole = 22;
 
-void enable(UINT id, bool on) { EnableMenuItem(hMainMenu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+void enable(UINT id, bool on) {
+    const UINT flags = MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED);
+    note(MenuCall::Enable, hMainMenu, id, flags);
+    EnableMenuItem(hMainMenu, id, flags);
+}
 void grey(UINT id) { enable(id, false); }
-void check(UINT id, bool on) { CheckMenuItem(hMainMenu, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); }
+void check(UINT id, bool on) {
+    const UINT flags = MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
+    note(MenuCall::Check, hMainMenu, id, flags);
+    CheckMenuItem(hMainMenu, id, flags);
+}
 // Replaces the item's text; the item stays enabled unless greyed.
 void text(UINT id, const char* t, bool greyed = false) {
-    ModifyMenu(hMainMenu, id, MF_BYCOMMAND | MF_STRING | (greyed ? MF_GRAYED : MF_ENABLED), id, t);
+    const UINT flags = MF_BYCOMMAND | MF_STRING | (greyed ? MF_GRAYED : MF_ENABLED);
+    note(MenuCall::Modify, hMainMenu, id, flags, t);
+    ModifyMenu(hMainMenu, id, flags, id, t);
 }
 
 const char* undoText(int kind) {
@@ -101,15 +126,23 @@ void recentFiles() {
         if (popups[i] && *bases[i] == 0) *bases[i] = static_cast<int16_t>(GetMenuItemCount(popups[i]));
     for (HMENU popup : popups)
         if (popup)
-            for (UINT id = CMD_RECENTFILE1; id <= CMD_RECENTFILE4; ++id) DeleteMenu(popup, id, MF_BYCOMMAND);
+            for (UINT id = CMD_RECENTFILE1; id <= CMD_RECENTFILE4; ++id) {
+                note(MenuCall::Delete, popup, id, MF_BYCOMMAND);
+                DeleteMenu(popup, id, MF_BYCOMMAND);
+            }
     for (int n = 1; n <= 4; ++n) {
         const char* entry = szRecentFiles[n - 1];
         if (!entry[0]) break;
         const std::string t = recentText(n, entry);
         for (int i = 0; i < 2; ++i) {
             if (!popups[i]) continue;
-            if (n == 1 && GetMenuItemCount(popups[i]) == *bases[i]) AppendMenu(popups[i], MF_SEPARATOR, 0, nullptr);
-            AppendMenu(popups[i], MF_STRING, static_cast<UINT>(CMD_RECENTFILE1 - 1 + n), t.c_str());
+            if (n == 1 && GetMenuItemCount(popups[i]) == *bases[i]) {
+                note(MenuCall::Append, popups[i], 0, MF_SEPARATOR);
+                AppendMenu(popups[i], MF_SEPARATOR, 0, nullptr);
+            }
+            const UINT id = static_cast<UINT>(CMD_RECENTFILE1 - 1 + n);
+            note(MenuCall::Append, popups[i], id, MF_STRING, t.c_str());
+            AppendMenu(popups[i], MF_STRING, id, t.c_str());
         }
     }
 }
@@ -171,26 +204,25 @@ void UpdateFontCombos() {
     const int kind = s.nSelKind;
     if (bDefaultStyleMode || kind < 0 || kind == SEL_LINEOBJ || kind == SEL_BOXOBJ || kind == SEL_CIRCLEOBJ ||
         kind == SEL_COLUMN) {
-        if (face) EnableWindow(face, FALSE);
-        if (size) EnableWindow(size, FALSE);
+        if (face) enableBox(face, false);
+        if (size) enableBox(size, false);
         return;
     }
-    if (face) EnableWindow(face, TRUE);
-    if (size) EnableWindow(size, TRUE);
+    if (face) enableBox(face, true);
+    if (size) enableBox(size, true);
     bDefaultStyleMode = 0;
     if (face) {
         char wanted[sizeof szCurStyleFace + 1] = {};
         std::memcpy(wanted, szCurStyleFace, sizeof szCurStyleFace);
-        LRESULT index = SendMessage(face, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted));
-        if (index < 0) index = SendMessage(face, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Arial"));
-        SendMessage(face, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        LRESULT index = boxMessage(face, CB_FINDSTRING, static_cast<WPARAM>(-1), wanted);
+        if (index < 0) index = boxMessage(face, CB_FINDSTRING, static_cast<WPARAM>(-1), "Arial");
+        boxMessage(face, CB_SETCURSEL, static_cast<WPARAM>(index), nullptr);
     }
     if (size) {
         if (CurStyleSize() < 3) CurStyleSize() = s.nChartFontSize;
         const std::string points = std::to_string(CurStyleSize());
-        const LRESULT index =
-            SendMessage(size, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(points.c_str()));
-        SendMessage(size, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        const LRESULT index = boxMessage(size, CB_FINDSTRING, static_cast<WPARAM>(-1), points.c_str());
+        boxMessage(size, CB_SETCURSEL, static_cast<WPARAM>(index), nullptr);
     }
     if (bFontFacesLocked) UnlockFontFaceLists();
     if (bFontSizesLocked) UnlockFontSizeTables();
@@ -266,4 +298,20 @@ void UpdateMenus() {
     if (s.nTool == TOOL_TEXT)
         for (UINT id : {CMD_CUT, CMD_COPYLINES, CMD_DELETE, CMD_PASTELINE, CMD_INSERTLINE, CMD_DATEOFFSET}) grey(id);
     recentFiles();
+}
+
+void ReplayMenuCalls(const std::vector<MenuCall>& calls) {
+    for (const MenuCall& c : calls) {
+        switch (c.kind) {
+        case MenuCall::Enable: EnableMenuItem(c.menu, c.id, c.flags); break;
+        case MenuCall::Check: CheckMenuItem(c.menu, c.id, c.flags); break;
+        case MenuCall::Modify: ModifyMenu(c.menu, c.id, c.flags, c.id, c.text.c_str()); break;
+        case MenuCall::Delete: DeleteMenu(c.menu, c.id, c.flags); break;
+        case MenuCall::Append: AppendMenu(c.menu, c.flags, c.id, c.flags & MF_SEPARATOR ? nullptr : c.text.c_str()); break;
+        case MenuCall::Message:
+            SendMessage(c.box, c.id, c.wParam, c.text.empty() ? 0 : reinterpret_cast<LPARAM>(c.text.c_str()));
+            break;
+        case MenuCall::EnableBox: EnableWindow(c.box, c.flags ? TRUE : FALSE); break;
+        }
+    }
 }

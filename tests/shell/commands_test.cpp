@@ -527,6 +527,42 @@ TEST_F(ProgramTest, AboutShowsItsPanelAndTheListingBehindButtonTen) {
     EXPECT_NE(std::string::npos, listing.find("      Number Text Objects: -1\r\n"));
 }
 
+TEST_F(ProgramTest, TheAboutPanelIsPaintedWithBevelsAndTitleAndLeavesNoObjects) {
+    ASSERT_TRUE(Start());
+    kit::ExpectDialog("ABOUTBOX", kit::DialogScript()
+                                      .Do([](HWND about) {
+                                          const GdiCounters pens = GdiObjectCounters(GdiCount::Pen);
+                                          const GdiCounters brushes = GdiObjectCounters(GdiCount::Brush);
+                                          const GdiCounters fonts = GdiObjectCounters(GdiCount::Font);
+                                          InvalidateRect(about, nullptr, TRUE);
+                                          UpdateWindow(about);
+                                          EXPECT_EQ(pens.live, GdiObjectCounters(GdiCount::Pen).live);
+                                          EXPECT_EQ(brushes.live, GdiObjectCounters(GdiCount::Brush).live);
+                                          EXPECT_EQ(fonts.live, GdiObjectCounters(GdiCount::Font).live);
+                                          const Surface* img = GetWindowSurface(about);
+                                          ASSERT_NE(nullptr, img);
+                                          RECT rc;
+                                          GetClientRect(about, &rc);
+                                          const int w = rc.right, h = rc.bottom;
+                                          EXPECT_EQ(PixelFromColor(RGB(0, 0, 0)), img->pixel(0, h / 2));
+                                          EXPECT_EQ(PixelFromColor(RGB(0, 0, 0)), img->pixel(w / 2, 0));
+                                          EXPECT_EQ(PixelFromColor(RGB(255, 255, 255)), img->pixel(4, h / 2))
+                                              << "the bevel's lit side";
+                                          EXPECT_EQ(PixelFromColor(RGB(128, 128, 128)), img->pixel(w - 4, h / 2))
+                                              << "the bevel's shadow side";
+                                          // The title's ink inside the panel.
+                                          const int left = 3 + 2 * (w / 10) + w / 20, right = w - h / 10 - h / 50;
+                                          const int top = 3 + h / 20, bottom = 3 + 2 * (h / 10);
+                                          int ink = 0;
+                                          for (int y = top + 3; y < bottom - 3; ++y)
+                                              for (int x = left + 3; x < right - 3; ++x)
+                                                  ink += img->pixel(x, y) == PixelFromColor(RGB(0, 0, 0));
+                                          EXPECT_GT(ink, 20);
+                                      })
+                                      .Ok());
+    Command(CMD_ABOUT);
+}
+
 TEST_F(ProgramTest, TheListingListsEachChartOnceAndStaysInsideItsBlock) {
     ASSERT_TRUE(Start({"/nonew"}));
     const std::string none = BuildDisplayAllText();
