@@ -577,12 +577,18 @@ TEST_F(ProgramTest, TheListingListsEachChartOnceAndStaysInsideItsBlock) {
     for (size_t at = two.find("Window Title: "); at != std::string::npos; at = two.find("Window Title: ", at + 1))
         ++titles;
     EXPECT_EQ(2u, titles);
-    // Long display names: the walk stops before a chart that would not fit.
+    // Long display names: the walk stops before a chart that would not fit in the block.
+    for (int i = 0; i < 6; ++i) Command(CMD_NEW);
     std::string name(4000, 'n');
     for (HWND w : Charts()) Chart(w).m_pMonikerDisplayName = name.data();
-    const std::string bounded = BuildDisplayAllText(6000);
-    EXPECT_LT(bounded.size(), 6000u);
-    EXPECT_NE(std::string::npos, bounded.find("Window Title: "));
+    const std::string bounded = BuildDisplayAllText();
+    EXPECT_LT(bounded.size(), kDisplayAllBlock);
+    size_t listed = 0;
+    for (size_t at = bounded.find("Window Title: "); at != std::string::npos; at = bounded.find("Window Title: ", at + 1))
+        ++listed;
+    EXPECT_GE(listed, 3u);
+    EXPECT_LT(listed, Charts().size());
+    EXPECT_EQ("\r\n", bounded.substr(bounded.size() - 2)) << "whole charts only";
     for (HWND w : Charts()) Chart(w).m_pMonikerDisplayName = nullptr;
 }
 

@@ -86,6 +86,20 @@ TEST_F(StatusBarTest, MenuHelpShowsTheCommandsTextInOneBox) {
     GdiClearCallLog();
     Pump();
     EXPECT_EQ(std::vector<std::string>{"Start a new file"}, barTexts());
+    // One sunken box at left b/8 from y b/8 to b - b/8, as wide as the text plus b/3.
+    RECT client;
+    GetClientRect(hwndStatusBar, &client);
+    const int b = client.bottom;
+    HDC dc = GetDC(hwndStatusBar);
+    SIZE text{};
+    GetTextExtentPoint(dc, "Start a new file", 16, &text);
+    ReleaseDC(hwndStatusBar, dc);
+    std::vector<std::vector<int>> corners;
+    for (const GdiCall& c : GdiCallsNamed("LineTo")) corners.push_back(c.args);
+    ASSERT_EQ(4u, corners.size());
+    EXPECT_EQ((std::vector<int>{b / 8, b / 8}), corners[0]);
+    EXPECT_EQ((std::vector<int>{b / 8 + text.cx + b / 3, b / 8}), corners[1]);
+    EXPECT_EQ((std::vector<int>{b / 8 + text.cx + b / 3, b - b / 8}), corners[2]);
     for (int id : {100, 3}) {
         SendMessage(hwndFrame, WM_MENUSELECT, static_cast<WPARAM>(id), 0);
         GdiClearCallLog();
@@ -116,6 +130,15 @@ TEST_F(StatusBarTest, ThePageCaptionCountsPagesAsThePrintJobDoes) {
     s.nLinesPerPage = 20;
     s.nCurPage = 1;
     EXPECT_EQ(std::vector<std::string>{"Seite 1 von 3"}, paint(kStatusPageDisplay));
+}
+
+TEST_F(StatusBarTest, OneInvalidationGivesOnePaintThoughEveryPaintInvalidatesTheBar) {
+    const int before = GetWindowPaintCount(hwndStatusBar);
+    InvalidateRect(hwndStatusBar, nullptr, TRUE);
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(before + 1, GetWindowPaintCount(hwndStatusBar));
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(before + 1, GetWindowPaintCount(hwndStatusBar));
 }
 
 TEST_F(StatusBarTest, NoticesShowOnceThenTheCaption) {
