@@ -146,7 +146,7 @@ TEST_F(ProgramTest, WithOnlyASnapshotLeftTheChartCommandsDoNothing) {
     for (HWND w : Charts())
         if (w != snap) {
             Chart(w).bModified = 0;
-            SendMessage(hwndMDIClient, WM_MDIDESTROY, w.id, 0);
+            SendMessage(w, WM_CLOSE, 0, 0);
         }
     Pump();
     UnlockCurrentChart();

@@ -340,6 +340,7 @@ TEST_F(ProgramTest, TheMenusFollowTheChartsSettings) {
     bOleAvailable = 0;
     UpdateMenus();
     EXPECT_TRUE(item(CMD_COPYOLE).grayed);
+    bOleAvailable = 1; // OLE was started: the end of the program revokes it
 }
 
 TEST_F(ProgramTest, RecentFilesFollowOneSeparatorInBothFilePopups) {
