@@ -7,6 +7,7 @@
 #include "core/dates.h"
 #include "tests/kit/builder.h"
 #include "platform/gdi_test.h"
+#include "render/call_log.h"
 #include "shell/commands.h"
 #include "shell/status_bar.h"
 #include "shell/status_notice.h"
@@ -157,6 +158,41 @@ TEST_F(StatusBarTest, NoticesShowOnceThenTheCaption) {
     s.bHasFileName = 0;
     EXPECT_TRUE(paint(kNoticeChartSaved).empty());
     ClearTestClock();
+}
+
+TEST_F(StatusBarTest, TheSamplesShowTheDefaultsOfNewDrawingObjects) {
+    RECT client;
+    GetClientRect(hwndStatusBar, &client);
+    const int b = client.bottom, w = client.right, c = b / 8, m = c + (b - 2 * c) / 2;
+    SCHED& s = Chart(ActiveChart());
+    bLogPainterCalls = true;
+    const struct {
+        int16_t ends;
+        std::vector<std::vector<int32_t>> heads; // from, tip, length, filled
+    } lines[] = {
+        {3, {{2 * c, m, w / 5, m, 7, 1}, {w / 5, m, 2 * c, m, 7, 1}}},
+        {5, {{w / 5, m, 2 * c, m, 15, 1}}},
+        {0, {}},
+    };
+    for (const auto& l : lines) {
+        s.aLineObjDefaults = {6, 1, l.ends}; // Red, pen kind 1
+        aPainterCalls.clear();
+        paint(kStatusLineSample);
+        std::vector<std::vector<int32_t>> heads;
+        for (const PainterCall& p : aPainterCalls)
+            if (p.name == "DrawArrowHead") heads.push_back(p.args);
+        EXPECT_EQ(l.heads, heads) << l.ends;
+        bool line = false;
+        for (const GdiCall& g : GdiCallsNamed("LineTo"))
+            line = line || (g.args == std::vector<int>{w / 5, m} && g.penInfo.lopnColor == RGB(255, 0, 0));
+        EXPECT_TRUE(line) << "the sample line in the default's colour";
+    }
+    bLogPainterCalls = false;
+    s.aBoxObjDefaults = {19, 18, 0};
+    paint(kStatusBoxSample);
+    const std::vector<GdiCall> boxes = GdiCallsNamed("Rectangle");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(HBRUSH(GetStockObject(NULL_BRUSH).id), boxes.back().brush) << "fill 19: no fill";
 }
 
 TEST_F(StatusBarTest, ProgressReportsDrawTheirFrameOnce) {
