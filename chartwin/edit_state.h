@@ -21,3 +21,5 @@ inline int16_t nHitTestDistance = 9999;
 inline int16_t bSymbolDragArmed = 0;
 inline int16_t bConnectNextSymbol = 0;
 inline int16_t bPasteArmed = 0;
+// The internal paste buffer holds task lines.
+inline int16_t bPasteHasLines = 0;

@@ -10,3 +10,13 @@ inline int16_t nSelHeadSide = -1;
 inline int16_t nSelHeadColumn = -1;
 // The mouse position last seen over a pane, in chart units (used to re-centre a zoom).
 inline POINT ptMouseChart{0, 0};
+
+// The pointer's x in the pane the mouse last moved over, for the status bar's readout.
+inline int16_t xDatePointer = 0;
+// The free-form text last hit by a click, -1 none.
+inline int16_t nLastFreeTextHit = -1;
+inline int16_t& nActiveFreeText = nLastFreeTextHit;
+// The next readout describes the dragged symbol; cleared by every readout.
+inline int16_t bReadoutFromSymbol = 0;
+// The work-day number the readout's duration counts from; negative: none.
+inline int32_t lDurationAnchor = -1;

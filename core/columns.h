@@ -27,3 +27,9 @@ constexpr int ScreenColumn(int element) {
     if (element < 0 || element >= kColumnCount) return -1;
     return element < kColumnsPerSide ? kColumnsPerSide - element : element + 1;
 }
+
+#include <array>
+
+// A side (its five widths in inches by index) can take one more column: its outermost
+// column (index 4) is empty, narrower than 0.001 inch, as inserting a column needs.
+inline bool SideHasFreeColumn(const std::array<float, kColumnsPerSide>& widths) { return widths[4] < 0.001f; }

@@ -6,6 +6,7 @@
 #include "core/link_walk.h"
 #include "core/messages.h"
 #include "core/paste_buffer.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "core/text_store.h"
@@ -75,7 +76,7 @@ void clearSelection(SCHED& s) {
 
 // Keeps the current page within 1 .. the number of pages, a partial last page counted.
 void clampCurrentPage(SCHED& s) {
-    const int perPage = std::max<int>(s.nLinesPerPage, 1);
+    const int perPage = LinesPerPage(s.nLinesPerPage);
     const int pages = std::max(1, (s.nLastLine + perPage) / perPage);
     s.nCurPage = static_cast<int16_t>(std::clamp<int>(s.nCurPage, 1, pages));
 }
@@ -291,7 +292,7 @@ void RemoveDeletedLines() {
     for (int j = std::max(newLast + 1, 0); j <= last; ++j) ResetTaskLineRecord(s->lpTaskLines[j], *s);
 
     s->nLastLine = static_cast<int16_t>(std::min<int>(s->nLastLine, last) - removed);
-    const int perPage = std::max<int>(s->nLinesPerPage, 1);
+    const int perPage = LinesPerPage(s->nLinesPerPage);
     if (s->nLastLine < perPage - 1) {
         s->nLastLine = static_cast<int16_t>(perPage - 1);
     } else if (s->nCurPage > 1 && s->nCurPage - 1 > nHighestDeletedLine / perPage) {

@@ -3,6 +3,7 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/messages.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "exchange/reimport_state.h"
 #include "files/load_state.h"
@@ -151,7 +152,7 @@ int NormalizeLineCount(int always) {
     if (L < 0)
         for (int n = 0; n <= s->nLineCapacity; ++n) ResetTaskLine(n);
 
-    const int P = std::max<int>(s->nLinesPerPage, 1);
+    const int P = LinesPerPage(s->nLinesPerPage);
     int target;
     if (L < 0) target = P - 1;
     else if ((L + 1) % P == 0) target = L;

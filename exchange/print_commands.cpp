@@ -11,7 +11,7 @@
 #include "render/invalidate.h"
 #include "render/output.h"
 #include "render/redo_flags.h"
-#include "shell/button_bar.h"
+#include "shell/command_rules.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 
@@ -21,15 +21,6 @@ void redoAll() { bRedoGridLines = bRedoLineLayout = bRedoHeadings = 1; }
 
 // Whether w is a chart window: it holds a chart record.
 bool isChart(HWND w) { return w && GetChartHandle(w); }
-
-// A chart window exists: a child of the MDI client holding a chart (the current chart
-// window while there is no client).
-bool anyChartWindow() {
-    if (!hwndMDIClient) return isChart(hwndCurrentChart);
-    for (HWND w = GetWindow(hwndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (isChart(w)) return true;
-    return false;
-}
 
 bool selectChart(HWND w) {
     if (bChartLocked && hwndCurrentChart == w) return true;
@@ -53,9 +44,9 @@ void allPages() {
 } // namespace
 
 void PrintCommand() {
-    if (!anyChartWindow()) return;
+    if (!NeedsChart()) return;
     EndInPlaceEdit();
-    SetBarButtonState(CMD_PRINT, 1);
+    ButtonDown down(CMD_PRINT);
     bPrintNoDialog = 0;
     PrintChart(hwndFrame);
     if (bChartLocked && lpSched) {
@@ -70,11 +61,10 @@ void PrintCommand() {
         repaintToolbox();
     }
     fPrintScaleX = fPrintScaleY = 1.0f;
-    SetBarButtonState(CMD_PRINT, 0);
 }
 
 void PrintAllCommand() {
-    if (!anyChartWindow()) return;
+    if (!NeedsChart()) return;
     EndInPlaceEdit();
     const HWND remembered = hwndCurrentChart;
     if (bChartLocked) UnlockCurrentChart();
@@ -118,7 +108,7 @@ void PrintAllCommand() {
 
 void PrintAllAndCloseCommand() {
     // The program ends afterwards in any case, also when there is nothing to print.
-    if (anyChartWindow() && (bChartLocked || LockCurrentChart()) && bChartLocked) {
+    if (NeedsChart()) {
         bPrintNoDialog = 1;
         NormalizeLineCount(1);
         allPages();
@@ -133,9 +123,8 @@ void PrintAllAndCloseCommand() {
 }
 
 void PrinterSetupCommand() {
-    if (!anyChartWindow()) return;
+    if (!NeedsChart()) return;
     EndInPlaceEdit();
-    SetBarButtonState(CMD_PRINTERSETUP, 1);
+    ButtonDown down(CMD_PRINTERSETUP);
     ShowPrinterSetup();
-    SetBarButtonState(CMD_PRINTERSETUP, 0);
 }

@@ -3,9 +3,7 @@
 // nothing when there is no chart window.
 #pragma once
 
-constexpr unsigned CMD_PRINT = 155;
-constexpr unsigned CMD_PRINTALL = 193;
-constexpr unsigned CMD_PRINTERSETUP = 166;
+#include "shell/commands.h"
 
 // "&Print...": the Print dialog, then the job; custom factors hold for that job only.
 void PrintCommand();

@@ -185,7 +185,7 @@ BOOL saveAs(SCHED& s, OFSTRUCT* of) {
 }
 
 void setNotice(int16_t notice) {
-    nStatusNotice = notice;
+    nStatusMode = notice;
     InvalidateStatusBar();
 }
 
@@ -237,12 +237,12 @@ int SaveChartAs(HWND) {
     if (SaveChartFile(&saveOf, 1) && std::strlen(saveOf.szPathName) > 3) {
         if (!reopenFailed) s.bHasFileName = 1;
         s.bModified = 0;
-        nStatusNotice = kNoticeChartSaved;
+        nStatusMode = kNoticeChartSaved;
         AddRecentFile(s.szFileName);
         SetChartWindowTitle(s.hwndChart);
         s.bUntitled = 0;
     } else {
-        nStatusNotice = kNoticeChartNotSaved;
+        nStatusMode = kNoticeChartNotSaved;
     }
     InvalidateStatusBar();
     return 1;
@@ -256,9 +256,9 @@ int SaveTemplateAs(HWND) {
         s.bModified = 0;
         SetChartWindowTitle(s.hwndChart);
         s.bIsTemplate = 1;
-        nStatusNotice = kNoticeTemplateSaved;
+        nStatusMode = kNoticeTemplateSaved;
     } else {
-        nStatusNotice = kNoticeTemplateNotSaved;
+        nStatusMode = kNoticeTemplateNotSaved;
     }
     InvalidateStatusBar();
     return 1;

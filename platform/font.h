@@ -104,6 +104,9 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 // The face of the DC's font; returns its length.
 int GetTextFace(HDC hdc, int size, char* face);
 // MAKELONG(width, height) of the text in logical units; 0 on a metafile DC.
+// Tests: the system font's line (tmHeight + tmExternalLeading) reads as `pixels`; 0 gives
+// the font's own metrics back.
+void SetSystemFontLineHeight(int pixels);
 DWORD GetTextExtent(HDC hdc, const char* text, int count);
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
 // With tab stops (in logical units; none: every 8 average character widths; one: every

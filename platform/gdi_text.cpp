@@ -341,12 +341,21 @@ int EnumFonts(HDC hdc, const char* face, FONTENUMPROC proc, LPARAM lParam) {
     return result;
 }
 
+namespace {
+int nSystemFontLineOverride = 0;
+} // namespace
+
+void SetSystemFontLineHeight(int pixels) { nSystemFontLineOverride = pixels > 0 ? pixels : 0; }
+
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     DcState* dc = FindDC(hdc);
     if (!dc || !tm) return FALSE;
     const RealizedFont* f = DcFont(*dc);
     if (!f) return FALSE;
-    fillMetrics(*f, *dc, fontObject(*dc)->lf, tm);
+    GdiObject* object = fontObject(*dc);
+    fillMetrics(*f, *dc, object->lf, tm);
+    if (nSystemFontLineOverride > 0 && object == FindGdiObject(GetStockObject(SYSTEM_FONT)))
+        tm->tmHeight = nSystemFontLineOverride - tm->tmExternalLeading;
     return TRUE;
 }
 

@@ -8,6 +8,7 @@ int16_t nRedrawFirstLine = -1;
 int16_t nRedrawLastLine = -1;
 int nChartInvalidations;
 int nLineAreaInvalidations;
+int nLinesAndLegendInvalidations;
 int nColumnHeadingInvalidations;
 
 namespace {
@@ -34,6 +35,11 @@ void InvalidateChart() {
 
 void InvalidateLineArea() {
     ++nLineAreaInvalidations;
+    invalidatePanes();
+}
+
+void InvalidateLinesAndLegend() {
+    ++nLinesAndLegendInvalidations;
     invalidatePanes();
 }
 

@@ -10,6 +10,8 @@
 void InvalidateChart();
 // Redraw the task-line area of the current chart's main pane.
 void InvalidateLineArea();
+// Redraw the task lines and the legend of the current chart.
+void InvalidateLinesAndLegend();
 // Redraw the selected column's heading; returns 0.
 int InvalidateColumnHeadings();
 
@@ -21,4 +23,5 @@ extern int16_t nRedrawLastLine;
 // The number of requests of each kind so far; tests may reset them.
 extern int nChartInvalidations;
 extern int nLineAreaInvalidations;
+extern int nLinesAndLegendInvalidations;
 extern int nColumnHeadingInvalidations;

@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/formatters.h"
 #include "core/palette.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "files/settings_v400.h"
 #include "platform/font.h"
@@ -209,9 +210,7 @@ void DrawPageNumber() {
     const int h = HIWORD(extentOf(dc, "AAAA"));
     nHeadTopDevY(s) = TruncToWord(double(Y(s.nHeadTop - 100)) - h);
 
-    int pages = 1;
-    if (s.nLinesPerPage > 0) pages = (s.nLastLine + 1 + s.nLinesPerPage - 1) / s.nLinesPerPage;
-    if (pages < 1) pages = 1;
+    const int pages = ChartPageCount(s);
     if (s.nCurPage > pages) s.nCurPage = int16_t(pages);
 
     const std::string text = fieldText(s.szPageWord, sizeof s.szPageWord) + " " +

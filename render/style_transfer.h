@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The default-style dialogs are choosing a style: the button bar's boxes stay disabled.
+inline int16_t bDefaultStyleMode = 0;
+
 // The face being carried (60 characters, zero-padded).
 extern char szCurStyleFace[60];
 

@@ -4,6 +4,7 @@
 #include "core/current_chart.h"
 #include "core/messages.h"
 #include "core/records.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "render/chart_mapping.h"
@@ -157,9 +158,8 @@ void DrawLineLinks(int line) {
     const int lastSym = lastPosition(s, line);
     if (lastSym < 0) return;
 
-    const int perPage = s.nLinesPerPage > 0 ? s.nLinesPerPage : kMaxLineIndex + 1;
-    int pages = (s.nLastLine + 1 + perPage - 1) / perPage;
-    if (pages < 1) pages = 1;
+    const int perPage = LinesPerPage(s.nLinesPerPage);
+    const int pages = ChartPageCount(s);
     const bool stubs = s.nPageFirstLine >= 0 && pages > 1;
 
     if (stubs && !(linkIndex.built && line >= linkIndex.first && line <= linkIndex.last)) {

@@ -3,12 +3,16 @@
 HWND hwndButtonBar;
 
 namespace {
-std::vector<BarButtonState>& barLog() {
-    static std::vector<BarButtonState> log;
+std::vector<BarFaceDrawn>& faceLog() {
+    static std::vector<BarFaceDrawn> log;
     return log;
 }
 } // namespace
 
-void RecordBarButtonState(int id, int pressed) { barLog().push_back(BarButtonState{id, pressed}); }
-const std::vector<BarButtonState>& BarButtonStateLog() { return barLog(); }
-void ClearBarButtonStateLog() { barLog().clear(); }
+const std::vector<BarFaceDrawn>& BarFaceLog() { return faceLog(); }
+void ClearBarFaceLog() { faceLog().clear(); }
+void NoteBarFace(UINT id, const char* face) {
+    // Bounded: a bar pressed for hours keeps the latest faces only.
+    if (faceLog().size() >= 4096) faceLog().erase(faceLog().begin(), faceLog().begin() + 2048);
+    faceLog().push_back(BarFaceDrawn{id, face});
+}

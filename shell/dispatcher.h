@@ -1,6 +1,7 @@
 // The command dispatcher: every WM_COMMAND of the frame comes here first. It runs the
-// preamble (current chart, start-up caption, welcome box), then the command's handler;
-// an id with no handler goes to the active chart window.
+// preamble (current chart, start-up caption, welcome box, the Text Style choice), then
+// the command's row of the command table; an id with no row goes to the active chart
+// window.
 #pragma once
 
 #include "platform/win.h"

@@ -18,6 +18,7 @@ void ResetProgramState() {
     bStartupState = 0;
     hwndMDIClient = HWND{};
     hwndStatusBar = HWND{};
+    nStatusMode = 0;
     hwndButtonBar = HWND{};
     hMainMenu = HMENU{};
     std::strcpy(szChartsFolder, "c:\\korbo");

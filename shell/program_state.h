@@ -5,6 +5,7 @@
 
 #include "ole/com.h"
 #include "platform/base.h"
+#include "shell/frame_state.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +58,6 @@ struct ProgramState {
     int16_t nStatusBarHeight = 0;
     HWND hwndWelcomeBox;
     int16_t nMenuHelpId = 0;
-    int16_t nStatusMode = 0;
     HGDIOBJ hSystemFont;
     char szListSep[2] = ",";
     char szTimeSep[2] = ":";
@@ -70,8 +70,18 @@ struct ProgramState {
     int16_t nIntlMeasure = 0;
 
     // ---- the dispatcher and the chart windows ----
-    int16_t bStartupCaption = 0;
     int16_t bShowToolbox = 0;
+    // The status bar's readout shows the duration box (Show Calculated Date).
+    int16_t bShowCalcDate = 0;
+    // The pane painter is painting: the button bar's font boxes are left alone.
+    int16_t bComboUpdateLocked = 0;
+    // What the status bar shows now: a display mode, 1 the readout boxes, 450 import and
+    // 461 sort progress.
+    int16_t nStatusLastDrawn = 0;
+    // The item counts of the two File popups before any recent file was added; 0 until
+    // the first menu update.
+    int16_t nFullFileBaseCount = 0;
+    int16_t nInitFileBaseCount = 0;
     int16_t bChartCreateOK = 0;
     int16_t bOpenInProgress = 0;
     int16_t bOpeningFile = 0;
@@ -156,7 +166,6 @@ inline int16_t& nButtonBarHeight = theProgram.nButtonBarHeight;
 inline int16_t& nStatusBarHeight = theProgram.nStatusBarHeight;
 inline HWND& hwndWelcomeBox = theProgram.hwndWelcomeBox;
 inline int16_t& nMenuHelpId = theProgram.nMenuHelpId;
-inline int16_t& nStatusMode = theProgram.nStatusMode;
 inline char (&szListSep)[2] = theProgram.szListSep;
 inline char (&szTimeSep)[2] = theProgram.szTimeSep;
 inline char (&szDecimalSep)[2] = theProgram.szDecimalSep;
@@ -166,8 +175,14 @@ inline int16_t& nNegCurr = theProgram.nNegCurr;
 inline char (&szAmText)[10] = theProgram.szAmText;
 inline char (&szPmText)[10] = theProgram.szPmText;
 inline int16_t& nIntlMeasure = theProgram.nIntlMeasure;
-inline int16_t& bStartupCaption = theProgram.bStartupCaption;
+// 1 from the frame's creation until the first command (the frame's start-up caption).
+inline int16_t& bStartupCaption = bStartupState;
 inline int16_t& bShowToolbox = theProgram.bShowToolbox;
+inline int16_t& bShowCalcDate = theProgram.bShowCalcDate;
+inline int16_t& bComboUpdateLocked = theProgram.bComboUpdateLocked;
+inline int16_t& nStatusLastDrawn = theProgram.nStatusLastDrawn;
+inline int16_t& nFullFileBaseCount = theProgram.nFullFileBaseCount;
+inline int16_t& nInitFileBaseCount = theProgram.nInitFileBaseCount;
 inline int16_t& bChartCreateOK = theProgram.bChartCreateOK;
 inline int16_t& bOpenInProgress = theProgram.bOpenInProgress;
 inline int16_t& bOpeningFile = theProgram.bOpeningFile;

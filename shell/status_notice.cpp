@@ -1,7 +1,12 @@
 #include "shell/status_notice.h"
 
-int16_t nStatusNotice = 0;
+#include "platform/win.h"
+
+int16_t nStatusMode = 0;
 HWND hwndStatusBar;
 int nStatusBarInvalidations = 0;
 
-void InvalidateStatusBar() { ++nStatusBarInvalidations; }
+void InvalidateStatusBar() {
+    ++nStatusBarInvalidations;
+    if (hwndStatusBar && IsWindow(hwndStatusBar)) InvalidateRect(hwndStatusBar, nullptr, TRUE);
+}

@@ -407,9 +407,9 @@ void ChartFileSaveCommand(benchmark::State& state) {
     for (auto _ : state) {
         lpSched->nLastLine = kLines - 1;
         lpSched->bModified = 1;
-        nStatusNotice = 0;
+        nStatusMode = 0;
         SaveChart(chart.window);
-        if (nStatusNotice != kNoticeChartSaved || lpSched->bModified || lpSched->hChartFile <= 0) {
+        if (nStatusMode != kNoticeChartSaved || lpSched->bModified || lpSched->hChartFile <= 0) {
             state.SkipWithError("the chart was not saved");
             break;
         }

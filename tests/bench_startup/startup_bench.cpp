@@ -31,6 +31,7 @@
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
 #include "ole/com.h"
+#include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/mem.h"
 #include "platform/msgbox.h"
@@ -41,8 +42,13 @@
 #include "render/output.h"
 #include "render/redo_flags.h"
 #include "shell/file_state.h"
+#include "shell/commands.h"
 #include "shell/frame_state.h"
+#include "shell/menu_state.h"
+#include "shell/status_bar.h"
+#include "shell/status_notice.h"
 #include "shell/program_state.h"
+#include "chartwin/pane_state.h"
 #include "shell/startup.h"
 #include "tests/bench/paint_bench_chart.h"
 #include "tests/kit/child/child_process.h"
@@ -447,6 +453,71 @@ void BM_PrintAllInProcess(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintAllInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The running program with a task line selected and four recent files: its menu state.
+SCHED& programWithSelection() {
+    SCHED& s = programAtTop();
+    s.nSelKind = 1; // a task line
+    s.Select_LineNo = 12;
+    for (int i = 0; i < 4; ++i)
+        std::snprintf(szRecentFiles[i], sizeof szRecentFiles[i], "c:\\korbo\\charts\\recent-file-%d.kq4", i + 1);
+    return s;
+}
+
+// (h) The menu update on the 8000-line chart, against (i) replaying the menu and font-box
+// calls it makes, recorded once, on the same menus and boxes.
+void BM_UpdateMenus(benchmark::State& state) {
+    programWithSelection();
+    for (auto _ : state) UpdateMenus();
+}
+BENCHMARK(BM_UpdateMenus)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateMenusReplay(benchmark::State& state) {
+    programWithSelection();
+    std::vector<MenuCall> calls;
+    pMenuCallRecord = &calls;
+    UpdateMenus();
+    pMenuCallRecord = nullptr;
+    for (auto _ : state) ReplayMenuCalls(calls);
+    state.counters["calls"] = double(calls.size());
+}
+BENCHMARK(BM_UpdateMenusReplay)->Unit(benchmark::kMicrosecond);
+
+// (j) The status bar's readout with its four boxes, against (k) drawing its four texts with
+// DrawText on the bar's DC.
+void BM_StatusReadout(benchmark::State& state) {
+    SCHED& s = programAtTop();
+    s.bHourly = 1;
+    bShowCalcDate = 1;
+    lDurationAnchor = 1;
+    int16_t x = 0;
+    for (auto _ : state) {
+        xDatePointer = x;
+        x = static_cast<int16_t>((x + 37) % 900);
+        SendMessage(hwndStatusBar, WM_COMMAND, CMD_STATUSREADOUT, 0);
+    }
+    bShowCalcDate = 0;
+    lDurationAnchor = -1;
+}
+BENCHMARK(BM_StatusReadout)->Unit(benchmark::kMicrosecond);
+
+void BM_StatusReadoutFloor(benchmark::State& state) {
+    programAtTop();
+    RECT rc;
+    GetClientRect(hwndStatusBar, &rc);
+    const char* texts[4] = {"Wednesday", "12/27/2026", " 12:05 pm", "1 wk 2 days"};
+    for (auto _ : state) {
+        HDC dc = GetDC(hwndStatusBar);
+        int left = 7;
+        for (const char* t : texts) {
+            RECT r{left, 2, left + 120, rc.bottom - 2};
+            DrawText(dc, t, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            left += 127;
+        }
+        ReleaseDC(hwndStatusBar, dc);
+    }
+}
+BENCHMARK(BM_StatusReadoutFloor)->Unit(benchmark::kMicrosecond);
 
 std::string makeSandbox() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korbo-bench-XXXXXX").string();

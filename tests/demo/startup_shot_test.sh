@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs Korbo's start-up on a small chart on a virtual X screen of 1280 x 1024, saves the
-# screen and checks its colours. Skips (exit 77) when xvfb-run is not installed.
+# Runs a Korbo screen-grab program on a small chart on a virtual X screen of 1280 x 1024: it
+# saves the screen and checks it. Skips (exit 77) when xvfb-run is not installed.
 set -euo pipefail
 program=$1
 chart=$2

@@ -10,6 +10,8 @@
 #include "platform/dlg.h"
 #include "platform/mdi.h"
 #include "render/invalidate.h"
+#include "shell/button_bar.h"
+#include "shell/button_bar_state.h"
 #include "shell/file_state.h"
 #include "shell/print_options.h"
 #include "tests/kit/boxes.h"
@@ -20,6 +22,17 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The button bar over a window, for the commands that show their button pressed.
+struct ScopedButtonBar {
+    HWND bar;
+    explicit ScopedButtonBar(HWND parent) : bar(CreateDialog(HINSTANCE{}, "MODELESSBOX", parent, ModelessBoxDlgProc)) {
+        ClearBarFaceLog();
+    }
+    ~ScopedButtonBar() {
+        if (bar && IsWindow(bar)) DestroyWindow(bar);
+    }
+};
 
 using printkit::PdfFiles;
 using printkit::PdfPages;
@@ -135,18 +148,19 @@ TEST_F(PrintPdf, SmallChartsAreCentredOnThePdfPrinter) {
 }
 
 TEST_F(PrintPdf, PortraitInPrinterSetupTilesEachPageOnTwoSheets) {
+    const ScopedButtonBar bar(S().hwndChart);
     SetPrintDialogHandler([](const PRINTDLG& pd) -> std::optional<PrintDialogAnswer> {
         EXPECT_TRUE(pd.Flags & PD_PRINTSETUP);
-        const std::vector<BarButtonState>& log = BarButtonStateLog();
-        EXPECT_TRUE(!log.empty() && log.back().id == CMD_PRINTERSETUP && log.back().pressed == 1)
+        const std::vector<BarFaceDrawn>& log = BarFaceLog();
+        EXPECT_TRUE(!log.empty() && log.back().id == CMD_PRINTERSETUP && log.back().face == "tbprsetd")
             << "the Printer Setup button is down while the dialog runs";
         PrintDialogAnswer a;
         a.orientation = DMORIENT_PORTRAIT;
         return a;
     });
     PrinterSetupCommand();
-    ASSERT_FALSE(BarButtonStateLog().empty());
-    EXPECT_EQ(0, BarButtonStateLog().back().pressed);
+    ASSERT_FALSE(BarFaceLog().empty());
+    EXPECT_EQ("tbprset", BarFaceLog().back().face);
     EXPECT_EQ(0, S().bLandscape);
     printkit::PrintPages(1, 3);
     const std::string file = onlyFile();
@@ -312,6 +326,7 @@ TEST_F(PrintPdf, PrinterSetupOnTheWindowLayerChoosesPrinterOrientationAndPaper) 
 }
 
 TEST_F(PrintPdf, CancelInThePrintDialogPrintsNothing) {
+    const ScopedButtonBar bar(S().hwndChart);
     SCHED& s = S();
     const printkit::Geometry before = printkit::GeometryOf(s);
     const int invalidations = nChartInvalidations;
@@ -324,10 +339,10 @@ TEST_F(PrintPdf, CancelInThePrintDialogPrintsNothing) {
     EXPECT_GT(nChartInvalidations, invalidations);
     EXPECT_TRUE(IsWindowEnabled(S().hwndChart));
     EXPECT_TRUE(IsWindowEnabled(hwndFrame));
-    ASSERT_GE(BarButtonStateLog().size(), 2u);
-    EXPECT_EQ(CMD_PRINT, BarButtonStateLog().front().id);
-    EXPECT_EQ(1, BarButtonStateLog().front().pressed);
-    EXPECT_EQ(0, BarButtonStateLog().back().pressed);
+    ASSERT_GE(BarFaceLog().size(), 2u);
+    EXPECT_EQ(CMD_PRINT, BarFaceLog().front().id);
+    EXPECT_EQ("tbprintdn", BarFaceLog().front().face);
+    EXPECT_EQ("tbprint", BarFaceLog().back().face);
 }
 
 // ---- Print All and print-all-and-close ----

@@ -109,7 +109,7 @@ void PrintTest::SetUp() {
     kit::PaintTest::SetUp();
     UsePrinter(PlainPrinter());
     ClearTestPrinterJobs();
-    ClearBarButtonStateLog();
+    ClearBarFaceLog();
     nPrintScaling = PRSCALE_SPECIFIED;
     fPrintScaleX = fPrintScaleY = 1.0f;
     bPrintNoDialog = 0;

@@ -42,7 +42,7 @@ class SaveTest : public ChartFileTest {
   protected:
     void SetUp() override {
         ChartFileTest::SetUp();
-        nStatusNotice = 0;
+        nStatusMode = 0;
         nStatusBarInvalidations = 0;
         RecentFileRequests().clear();
         hcurWait = HCURSOR(1u);
@@ -144,7 +144,7 @@ TEST_F(SaveTest, AKq3NameWarnsAndYesWritesThePreviousVersion) {
     ExpectVersionWarning(IDYES);
     EXPECT_EQ(1, SaveChart(Chart().window));
     EXPECT_EQ("KV31A", Tag(p));
-    EXPECT_EQ(kNoticeChartSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartSaved, nStatusMode);
     EXPECT_EQ(1, nStatusBarInvalidations);
     EXPECT_EQ(0, S().bModified);
     EXPECT_GT(S().hChartFile, 0);
@@ -166,7 +166,7 @@ TEST_F(SaveTest, NoToTheWarningSavesNothingAndKeepsTheFile) {
 
     ExpectVersionWarning(IDNO);
     EXPECT_EQ(1, SaveChart(Chart().window));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
     EXPECT_EQ(1, S().bModified);
     EXPECT_EQ("old content", Bytes(p));
     ExpectHeld(p);
@@ -179,7 +179,7 @@ TEST_F(SaveTest, AnyOtherNameWritesTheCurrentVersion) {
         Own(p);
         EXPECT_EQ(1, SaveChart(Chart().window));
         EXPECT_EQ("KV400", Tag(p));
-        EXPECT_EQ(kNoticeChartSaved, nStatusNotice);
+        EXPECT_EQ(kNoticeChartSaved, nStatusMode);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(SaveTest, SaveAsAKq3NameWritesThePreviousVersionWithoutAWarning) {
     EXPECT_EQ(p.string(), std::string(S().szFileName));
     ASSERT_EQ(1u, RecentFileRequests().size());
     EXPECT_EQ(p.string(), RecentFileRequests()[0]);
-    EXPECT_EQ(kNoticeChartSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartSaved, nStatusMode);
     EXPECT_EQ(p.parent_path().string(), std::string(szChartsFolder));
     ExpectHeld(p);
     // The dialog as asked for.
@@ -224,7 +224,7 @@ TEST_F(SaveTest, SaveAsCancelledLeavesTheChartWithoutItsFile) {
     EXPECT_EQ(0, S().hChartFile);
     kit::ExpectSaveDialogCancel("Save Chart File");
     EXPECT_EQ(1, SaveChartAs(Chart().window));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
     EXPECT_EQ("kept", Bytes(p));
     EXPECT_TRUE(RecentFileRequests().empty());
 }
@@ -237,7 +237,7 @@ TEST_F(SaveTest, AChartWithoutANameAsksForOne) {
     EXPECT_EQ(1, S().bHasFileName);
     EXPECT_EQ(p.string(), std::string(S().szFileName));
     EXPECT_EQ("KV400", Tag(p));
-    EXPECT_EQ(kNoticeChartSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartSaved, nStatusMode);
 }
 
 // ---- Files that cannot be opened for saving ----
@@ -256,7 +256,7 @@ TEST_F(SaveTest, AFileHeldElsewhereIsReportedWithItsPathCut) {
     ExpectSaveError(kHeldLeadIn + p.string().substr(0, 75));
     EXPECT_EQ(1, SaveChart(Chart().window));
     EXPECT_EQ(0, S().hChartFile);
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
     EXPECT_EQ("the only copy", Bytes(p));
     EXPECT_EQ(0, TempFiles(dir));
 }
@@ -268,7 +268,7 @@ TEST_F(SaveTest, TooManyOpenFilesAndAMissingFolder) {
     while (FsOpenFileCount() < 20) Hold(SandboxFile("charts/filler.bin"), OF_READ | OF_CREATE);
     ExpectSaveError("Too many open files.\nCould not open for saving:\n\n" + p.string().substr(0, 75));
     EXPECT_EQ(1, SaveChart(Chart().window));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
     for (HFILE h : held_) _lclose(h);
     held_.clear();
     EXPECT_FALSE(fs::exists(p));
@@ -277,7 +277,7 @@ TEST_F(SaveTest, TooManyOpenFilesAndAMissingFolder) {
     Own(q);
     ExpectSaveError("Could not open file for saving: " + q.string().substr(0, 75));
     EXPECT_EQ(1, SaveChart(Chart().window));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
 }
 
 TEST_F(SaveTest, SaveAsToAHeldFileIsReported) {
@@ -287,7 +287,7 @@ TEST_F(SaveTest, SaveAsToAHeldFileIsReported) {
     ExpectSaveDialog(p.string());
     ExpectSaveError(kHeldLeadIn + p.string().substr(0, 75));
     EXPECT_EQ(1, SaveChartAs(Chart().window));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
     EXPECT_EQ("theirs", Bytes(p));
 }
 
@@ -306,7 +306,7 @@ TEST_F(SaveTest, AWriteFailureLeavesTheFileAsItWas) {
         kit::ExpectMessage(29, kit::Icon::Plain, Chart().window);
         EXPECT_EQ(1, SaveChart(Chart().window));
         FsFailWritesAfter(-1);
-        EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+        EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
         EXPECT_EQ(original, Bytes(p));
         EXPECT_EQ(0, TempFiles(p.parent_path()));
         EXPECT_EQ(0, S().hChartFile);
@@ -333,7 +333,7 @@ TEST_F(SaveTest, AFailedRenameLeavesTheFileAsItWas) {
     EXPECT_EQ(1, SaveChart(Chart().window));
     EXPECT_EQ("before", Bytes(p));
     EXPECT_EQ(0, TempFiles(p.parent_path()));
-    EXPECT_EQ(kNoticeChartNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartNotSaved, nStatusMode);
 }
 
 TEST_F(SaveTest, AShorterChartOverALongerFileLeavesNoTail) {
@@ -391,7 +391,7 @@ TEST_F(SaveTest, AFailedReopenLeavesTheChartWithoutAName) {
     kit::ExpectBox(box);
     EXPECT_EQ(1, SaveChartAs(Chart().window));
     EXPECT_EQ(0, S().bHasFileName);
-    EXPECT_EQ(kNoticeChartSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeChartSaved, nStatusMode);
 
     // So the next Save asks for one.
     const fs::path r = SandboxFile("charts/third.kq4");
@@ -432,7 +432,7 @@ TEST_F(SaveTest, SaveTemplateAsWritesTheSettingsAlone) {
     kit::ExpectSaveDialog("Save Template File", t.string());
     S().bModified = 1;
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
-    EXPECT_EQ(kNoticeTemplateSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeTemplateSaved, nStatusMode);
     EXPECT_EQ(1, S().bIsTemplate);
     EXPECT_EQ(0, S().bModified);
     EXPECT_EQ(t.string(), std::string(S().szTemplateName));
@@ -451,14 +451,14 @@ TEST_F(SaveTest, SaveTemplateAsWritesTheSettingsAlone) {
     kit::ExpectMessage(29, kit::Icon::Plain, Chart().window);
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
     FsFailWritesAfter(-1);
-    EXPECT_EQ(kNoticeTemplateNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeTemplateNotSaved, nStatusMode);
     EXPECT_EQ(bytes, Bytes(t));
     EXPECT_EQ(0, TempFiles(t.parent_path()));
 
     // Cancelled.
     kit::ExpectSaveDialogCancel("Save Template File");
     EXPECT_EQ(1, SaveTemplateAs(Chart().window));
-    EXPECT_EQ(kNoticeTemplateNotSaved, nStatusNotice);
+    EXPECT_EQ(kNoticeTemplateNotSaved, nStatusMode);
     EXPECT_EQ(held, S().hChartFile);
 }
 

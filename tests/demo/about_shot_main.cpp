@@ -1,0 +1,85 @@
+// Help > About on a real screen: Korbo starts on the chart named on the command line, the
+// About command runs, and while the about box is up the screen is saved as a PNG; then the
+// box is closed with OK and the program ends. Exit status 1 when the box never came, the
+// PNG could not be written or is smaller than the box.
+//
+//   korbo_about_shot CHART.kq4 SCREENSHOT.png
+#include "platform/dlg.h"
+#include "platform/qt/qt_host.h"
+#include "platform/win.h"
+#include "shell/commands.h"
+#include "shell/frame_state.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        qthost::PumpCore();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: korbo_about_shot CHART.kq4 SCREENSHOT.png\n");
+        return 2;
+    }
+    const std::string file = argv[2];
+    QApplication app(argc, argv);
+    qthost::Install();
+    CommandLine cmd;
+    cmd.args.emplace_back(argv[1]);
+    int result = 0;
+    if (!RunStartup(HINSTANCE{1}, HINSTANCE{}, cmd, SW_SHOWNORMAL, &result)) {
+        std::fprintf(stderr, "start-up failed\n");
+        return 1;
+    }
+    RunMessageLoop(true);
+    settle(1200);
+
+    bool shown = false, saved = false;
+    RECT box{};
+    SetModalDialogHook([&](HWND dlg, const std::string& name) {
+        if (name != "ABOUTBOX") return;
+        shown = true;
+        GetWindowRect(dlg, &box);
+        QTimer::singleShot(1200, [&, dlg] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const QImage shot = screen ? screen->grabWindow(0).toImage() : QImage();
+            QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+            saved = !shot.isNull() && shot.save(QString::fromStdString(file), "PNG") &&
+                    shot.width() >= box.right - box.left && shot.height() >= box.bottom - box.top;
+            std::printf("saved %s (%d x %d), about box %ld x %ld\n", file.c_str(), shot.width(), shot.height(),
+                        static_cast<long>(box.right - box.left), static_cast<long>(box.bottom - box.top));
+            PostMessage(dlg, WM_COMMAND, 1, 0);
+        });
+    });
+    PostMessage(hwndFrame, WM_COMMAND, CMD_ABOUT, 0);
+    RunMessageLoop(true);
+    settle(300);
+    SetModalDialogHook(nullptr);
+
+    PostMessage(hwndFrame, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) settle(20);
+    FinishProgram();
+    if (!shown) std::fprintf(stderr, "the about box never came\n");
+    if (!saved) std::fprintf(stderr, "no screenshot of the about box\n");
+    return shown && saved ? 0 : 1;
+}
