@@ -531,7 +531,12 @@ private:
                 return false;
             if (isComma(peek())) {
                 take();
+                // A combo box's own type (drop-down, drop-down list) takes the place of
+                // the default simple type instead of being added to it.
+                const DWORD defaultType = c.className == "COMBOBOX" ? c.style & CBS_TYPEMASK : 0;
+                c.style &= ~defaultType;
                 if (!style(&c.style)) return false;
+                if (!(c.style & CBS_TYPEMASK)) c.style |= defaultType;
                 if (isComma(peek())) {
                     take();
                     if (!style(&c.exStyle)) return false;

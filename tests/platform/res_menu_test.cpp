@@ -228,6 +228,32 @@ TEST_F(Menus, AcceleratorsSendCommands) {
     EXPECT_EQ(0, TranslateAccelerator(frame, HACCEL(999), nullptr));
 }
 
+// A COMBOBOX statement's own type takes the place of the default simple type: a
+// drop-down stays one the user can type in, rather than becoming a drop-down list.
+TEST(ResourceLanguage, AComboBoxStatementKeepsItsOwnType) {
+    const char* text = R"(
+T2 DIALOG 0, 0, 100, 60
+BEGIN
+    COMBOBOX 201, 5, 5, 80, 50
+    COMBOBOX 202, 5, 20, 80, 50, CBS_DROPDOWN | WS_VSCROLL
+    COMBOBOX 203, 5, 35, 80, 50, CBS_DROPDOWNLIST
+    COMBOBOX 204, 5, 50, 80, 50, CBS_SORT
+END
+)";
+    std::string error;
+    ASSERT_TRUE(AddResourceText(text, "t2.txt", &error)) << error;
+    const res::DialogDef* d = FindDialogResource("t2");
+    ASSERT_TRUE(d);
+    ASSERT_EQ(4u, d->controls.size());
+    const DWORD want[] = {CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST, CBS_SIMPLE};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(want[i], d->controls[i].style & CBS_TYPEMASK) << "control " << d->controls[i].id;
+        EXPECT_TRUE(d->controls[i].style & WS_TABSTOP) << "control " << d->controls[i].id;
+    }
+    EXPECT_TRUE(d->controls[1].style & WS_VSCROLL);
+    EXPECT_TRUE(d->controls[3].style & CBS_SORT);
+}
+
 TEST(Cursors, SystemAndResourceCursorsAndIcons) {
     HCURSOR arrow = LoadCursor(HINSTANCE{}, IDC_ARROW);
     ASSERT_TRUE(arrow);
