@@ -228,11 +228,9 @@ void DrawSymbolWithLabels(int nLine, int nSlot, int nMode) {
         if (sx > LogicalToDeviceX(s.nDateRight) + 3 || sx <= LogicalToDeviceX(s.nDateLeft) - 3) return;
     }
 
-    if (nOutputKind == OUT_SCREEN)
-        SetBkMode(hdcOut, nMode == 0 ? TRANSPARENT : OPAQUE);
-    else
-        SetBkMode(hdcOut, TRANSPARENT);
-    if (opaqueText) SetBkMode(hdcOut, OPAQUE);
+    // The background mode of the label and the text.
+    const int bkMode = opaqueText || (nOutputKind == OUT_SCREEN && nMode != 0) ? OPAQUE : TRANSPARENT;
+    SetBkMode(hdcOut, bkMode);
 
     if (nMode == 0) {
         int outline = pal.outlineColor()[size_t(e)];
@@ -251,6 +249,9 @@ void DrawSymbolWithLabels(int nLine, int nSlot, int nMode) {
                    pal.markLetterPos()[size_t(e)], mark, pal.fillPattern()[size_t(e)], letter,
                    linePattern);
     }
+
+    // The shape's own background mode does not reach the labels.
+    SetBkMode(hdcOut, bkMode);
 
     int dist = 100;
     if (s.nLabelSpacing == 3) dist = 30;

@@ -21,6 +21,7 @@
 #include "render/text_colours.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -106,7 +107,7 @@ void drawColumnToMetafile(HDC dc, const SCHED& s, const TASKLINE& t, int line, i
         r -= X(50);
     }
     const std::string text = cellText(s, t, side, column);
-    const auto lines = WrapText(text, r - l, [&](const char* p, int k) { return int(LOWORD(GetTextExtent(ref, p, k))); });
+    const auto lines = WrapText(text, r > l ? r - l : INT32_MAX, [&](const char* p, int k) { return int(LOWORD(GetTextExtent(ref, p, k))); });
     int n = cellH / h;
     n = std::min(n, int(lines.size()));
     n = std::max(n, 1);
@@ -125,7 +126,9 @@ int WrapCellText(HDC dc, int column, int side, std::string_view text, std::vecto
     if (column < 0 || column > 4) return 1;
     const Span span = textSpan(s, side ? 1 : 0, column);
     const int tab = std::max(tabStop(dc), 1);
-    auto wrapped = WrapText(text, span.right - span.left, [&](const char* p, int k) {
+    // A column too narrow for its margins does not wrap (as an edit without width).
+    const int width = span.right > span.left ? span.right - span.left : INT32_MAX;
+    auto wrapped = WrapText(text, width, [&](const char* p, int k) {
         return int(LOWORD(GetTabbedTextExtent(dc, p, k, 1, &tab)));
     });
     const int n = int(wrapped.size());
