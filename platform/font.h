@@ -162,8 +162,10 @@ int DrawText(HDC hdc, const char* text, int count, RECT* r, UINT format);
 // run of blanks (space or tab) before which the text fits; a word longer than the line is
 // cut where it stops fitting (at least one character goes on a line). Blanks at the break
 // belong to the line. Only the `count` characters of the piece are looked at.
+// `hint`, when above 0, is a likely length of the fitting prefix (the previous line's):
+// the search starts there and measures a few prefixes near it instead of the whole piece.
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure);
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint = 0);
 
 // One line of a wrapped text: where it starts in the text and how many characters it has
 // (line breaks belong to no line).
@@ -179,15 +181,53 @@ std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measu
 
 // ---- inline part ----------------------------------------------------------------------------
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure) {
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint) {
     if (count <= 0) return 0;
-    if (measure(text, count) <= width) return count;
+    auto fits = [&](int k) { return measure(text, k) <= width; };
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    // The longest prefix that fits, at least one character.
+    // The longest prefix that fits, at least one character: lo fits (or is 1), hi + 1 does not.
     int lo = 1, hi = count;
+    if (hint > 0 && hint < count) {
+        // Step outwards from the hint until the boundary is bracketed.
+        if (fits(hint)) {
+            lo = hint;
+            int step = 1;
+            for (;;) {
+                const int next = lo + step;
+                if (next >= count) {
+                    if (fits(count)) return count;
+                    hi = count - 1;
+                    break;
+                }
+                if (!fits(next)) {
+                    hi = next - 1;
+                    break;
+                }
+                lo = next;
+                step *= 2;
+            }
+        } else {
+            hi = hint - 1;
+            int step = 1;
+            for (;;) {
+                const int next = hi - step + 1;
+                if (next <= 1) break;
+                if (fits(next)) {
+                    lo = next;
+                    break;
+                }
+                hi = next - 1;
+                step *= 2;
+            }
+        }
+    } else if (fits(count)) {
+        return count;
+    } else {
+        hi = count - 1;
+    }
     while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (measure(text, mid) <= width)
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
             lo = mid;
         else
             hi = mid - 1;
@@ -218,9 +258,11 @@ std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measu
         if (end == start) {
             lines.push_back(WrapLine{start, 0});
         } else {
+            int hint = 0;
             for (int p = start; p < end;) {
-                int take = FitLineLength(text.data() + p, end - p, width, measure);
+                int take = FitLineLength(text.data() + p, end - p, width, measure, hint);
                 if (take <= 0) take = 1;
+                hint = take;
                 lines.push_back(WrapLine{p, take});
                 p += take;
             }
