@@ -217,8 +217,8 @@ void DrawSymbolWithLabels(int nLine, int nSlot, int nMode) {
         f = (2.0 * d - 1) / 2 + (t - (W / 2.0 + win.start)) / W;
     }
     const int64_t span = s.lSpanDays > 0 ? s.lSpanDays : 1;
-    const int32_t x32 = s.nDateLeft + TruncToLong(double(s.nDateRight - s.nDateLeft) * f / double(span));
-    const int16_t x = TruncToWord(double(x32));
+    const int64_t x64 = int64_t{s.nDateLeft} + TruncToLong(double(s.nDateRight - s.nDateLeft) * f / double(span));
+    const int16_t x = TruncToWord(double(x64));
     const int16_t y = s.lpTaskLines[nLine].nLineY2;
     const int LX = LogicalToDeviceX(x), LYy = LogicalToDeviceY(y);
     const int dateState = LX > lSplitX(s) ? 1 : 0;
