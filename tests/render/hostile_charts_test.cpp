@@ -360,6 +360,32 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
             EXPECT_EQ("Error #GR-03", box.text) << d.name;
         EXPECT_LE(MessageBoxLog().size(), 1u) << d.name << ": one report a repaint at most";
     }
+    // The four panes of a frozen chart at every zoom, and a two-colour printer (the many
+    // objects of one chart cost most there; they have no frozen or colour rule of their
+    // own and take the unfrozen passes above).
+    const bool manyObjects = std::string(d.name) == "1001 drawing objects";
+    if (!manyObjects) {
+        HWND panes[3];
+        for (HWND& p : panes) p = kit::CreateMainPane(s, 320, 240);
+        s.hwndMainPane = pane;
+        s.hwndLeftPane = panes[0];
+        s.hwndHeadPane = panes[1];
+        s.hwndCornerPane = panes[2];
+        s.bFrozen = 1;
+        for (int zoom : {100, 0, 200}) {
+            s.nZoom = int16_t(zoom);
+            for (HWND p : {pane, panes[0], panes[1], panes[2]}) {
+                ClearMessageBoxLog();
+                kit::PaintPane(p);
+                for (const MessageBoxRecord& box : MessageBoxLog())
+                    EXPECT_EQ("Error #GR-03", box.text) << d.name << " frozen";
+            }
+        }
+        s.bFrozen = 0;
+        s.hwndLeftPane = s.hwndHeadPane = s.hwndCornerPane = HWND{};
+        for (HWND p : panes) DestroyWindow(p);
+        s.nZoom = 100;
+    }
     ClearMessageBoxLog();
     kit::PrintPage(s);
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
@@ -376,9 +402,7 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     if (hMetafileClip) DeleteMetaFile(hMetafileClip);
     hMetafileClip = HMETAFILE{};
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
-    // A two-colour printer (the many objects of one chart cost most; they have no colour
-    // rule of their own for it).
-    if (std::string(d.name) != "1001 drawing objects") {
+    if (!manyObjects) {
         kit::UseTestPrinter(300, 2);
         ClearMessageBoxLog();
         kit::PrintPage(s);
