@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <limits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -393,6 +394,17 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     ClearMessageBoxLog();
     kit::PaintMetafile(s, path);
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    // The test metafile, written in the working folder: the sandbox for the pass.
+    {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(std::getenv("KORBO_TEST_SANDBOX"));
+        ClearMessageBoxLog();
+        nOutputKind = OUT_TESTMETA;
+        PaintChart(s.hwndChart);
+        nOutputKind = OUT_SCREEN;
+        std::filesystem::current_path(here);
+        EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    }
     // The clipboard's memory metafile.
     ClearMessageBoxLog();
     nOutputKind = OUT_CLIPMETA;
