@@ -164,8 +164,10 @@ int DrawText(HDC hdc, const char* text, int count, RECT* r, UINT format);
 // belong to the line. Only the `count` characters of the piece are looked at.
 // `hint`, when above 0, is a likely length of the fitting prefix (the previous line's):
 // the search starts there and measures a few prefixes near it instead of the whole piece.
+// `fitted`, when given, receives the length of the longest prefix that fits.
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint = 0);
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint = 0,
+                  int* fitted = nullptr);
 
 // One line of a wrapped text: where it starts in the text and how many characters it has
 // (line breaks belong to no line).
@@ -181,7 +183,8 @@ std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measu
 
 // ---- inline part ----------------------------------------------------------------------------
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint) {
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint, int* fitted) {
+    if (fitted) *fitted = count;
     if (count <= 0) return 0;
     auto fits = [&](int k) { return measure(text, k) <= width; };
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -233,6 +236,7 @@ int FitLineLength(const char* text, int count, int width, Measure&& measure, int
             hi = mid - 1;
     }
     const int fit = lo;
+    if (fitted) *fitted = fit;
     if (fit >= count) return count;
     int end;
     if (blank(text[fit])) {
@@ -260,9 +264,10 @@ std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measu
         } else {
             int hint = 0;
             for (int p = start; p < end;) {
-                int take = FitLineLength(text.data() + p, end - p, width, measure, hint);
+                int fit = 0;
+                int take = FitLineLength(text.data() + p, end - p, width, measure, hint, &fit);
                 if (take <= 0) take = 1;
-                hint = take;
+                hint = fit;
                 lines.push_back(WrapLine{p, take});
                 p += take;
             }

@@ -34,7 +34,7 @@ int Y(double y) { return LogicalToDeviceY(TruncToWord(y)); }
 std::string cellText(const SCHED& s, const TASKLINE& t, int side, int column) {
     char buf[kCellTextBuffer] = {};
     const std::string_view v = CellTextView(s, t, side * 5 + column);
-    std::memcpy(buf, v.data(), std::min<size_t>(v.size(), kMaxCellText));
+    if (!v.empty()) std::memcpy(buf, v.data(), std::min<size_t>(v.size(), kMaxCellText));
     StripLineEnd(buf);
     return buf;
 }
