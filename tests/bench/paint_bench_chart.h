@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,12 @@ inline void prepareOutput() {
     if (!std::getenv("KORBO_DRIVE_C")) {
         char root[] = "/tmp/korbo-bench-XXXXXX";
         if (mkdtemp(root)) {
+            static std::string made;
+            made = root;
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(made, ec);
+            });
             setenv("KORBO_DRIVE_C", root, 1);
             const std::string config = std::string(root) + "/config";
             if (!std::getenv("XDG_CONFIG_HOME")) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
