@@ -275,12 +275,10 @@ void UserShowDropDown(HWND combo, bool show);
 // when there is no such item or the list is not owner-drawn.
 const Surface* GetOwnerDrawnItemImage(HWND ctl, int index);
 
-// Multi-line edits break their text into lines by one function: the layout module's
-// cell-text wrap when it installs it; until then a word break by text width.
+// Multi-line edits break their text into lines by WrapText (platform/font.h) at the
+// edit's width with the edit's measure.
 struct TextLine {
     int start = 0;
     int length = 0;
 };
-using LineBreaker = std::function<std::vector<TextLine>(const std::string& text, int width, HWND edit)>;
-void SetEditLineBreaker(LineBreaker breaker);
 std::vector<TextLine> BreakEditLines(const std::string& text, int width, HWND edit);

@@ -2,6 +2,7 @@
 // the list model and owner-drawn items, the edit text model and line breaking.
 #include "platform/ctl_internal.h"
 
+#include "platform/font.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -174,53 +175,13 @@ bool EditText::replaceSelection(const std::string& s) {
 
 } // namespace ctl
 
-namespace {
-
-LineBreaker& breaker() {
-    static LineBreaker b;
-    return b;
-}
-
-// The stand-in: hard breaks at CR LF or LF, then words moved to the next line when the
-// line would be wider than the edit.
-std::vector<TextLine> wordBreak(const std::string& text, int width, HWND edit) {
-    std::vector<TextLine> lines;
-    int n = static_cast<int>(text.size());
-    int start = 0;
-    while (start <= n) {
-        int end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
-        // Wrap the paragraph [start, end).
-        int p = start;
-        do {
-            int lineEnd = end;
-            if (width > 0 && ctl::TextWidth(edit, text.substr(p, end - p)) > width) {
-                int fit = p;
-                while (fit < end && ctl::TextWidth(edit, text.substr(p, fit - p + 1)) <= width) ++fit;
-                int brk = fit;
-                while (brk > p && text[brk] != ' ') --brk;
-                lineEnd = brk > p ? brk : std::max(fit, p + 1);
-            }
-            lines.push_back(TextLine{p, lineEnd - p});
-            p = lineEnd;
-            while (p < end && text[p] == ' ' && lineEnd != end) ++p;
-        } while (p < end);
-        if (end >= n) break;
-        start = end + ((text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? 2 : 1);
-        if (start == n) {
-            lines.push_back(TextLine{n, 0});
-            break;
-        }
-    }
-    if (lines.empty()) lines.push_back(TextLine{0, 0});
-    return lines;
-}
-
-} // namespace
-
-void SetEditLineBreaker(LineBreaker b) { breaker() = std::move(b); }
-
 std::vector<TextLine> BreakEditLines(const std::string& text, int width, HWND edit) {
-    if (breaker()) return breaker()(text, width, edit);
-    return wordBreak(text, width, edit);
+    // An edit that has no width yet does not wrap.
+    if (width <= 0) width = INT32_MAX;
+    std::vector<TextLine> lines;
+    for (const WrapLine& l : WrapText(text, width, [&](const char* p, int k) {
+             return ctl::TextWidth(edit, std::string(p, static_cast<size_t>(k)));
+         }))
+        lines.push_back(TextLine{l.offset, l.length});
+    return lines;
 }

@@ -5,6 +5,9 @@
 
 #include "platform/gdi.h"
 
+#include <string_view>
+#include <vector>
+
 // Room for a face name and its terminator. Longer than GDI's 32, so that faces of long
 // names (the font lists cut them at 60) reach the enumeration whole.
 constexpr int LF_FACESIZE = 80;
@@ -159,35 +162,121 @@ int DrawText(HDC hdc, const char* text, int count, RECT* r, UINT format);
 
 // The break rule shared with the multi-line edit control: the number of characters of
 // `text` that go on a line of at most `width` by `measure`. A line breaks after the last
-// blank that fits; a word longer than the line is cut where it stops fitting (at least
-// one character goes on a line). Blanks at the break belong to the line.
+// run of blanks (space or tab) before which the text fits; a word longer than the line is
+// cut where it stops fitting (at least one character goes on a line). Blanks at the break
+// belong to the line. Only the `count` characters of the piece are looked at.
+// `hint`, when above 0, is a likely length of the fitting prefix (the previous line's):
+// the search starts there and measures a few prefixes near it instead of the whole piece.
+// `fitted`, when given, receives the length of the longest prefix that fits.
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure);
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint = 0,
+                  int* fitted = nullptr);
+
+// One line of a wrapped text: where it starts in the text and how many characters it has
+// (line breaks belong to no line).
+struct WrapLine {
+    int offset = 0;
+    int length = 0;
+};
+// The one line-breaking function of the program: the text split at CR LF, CR and LF, each
+// piece broken by FitLineLength at `width` as `measure`(chars, count) measures it. A text
+// ending with a break has an empty last line; an empty text is one empty line.
+template <typename Measure>
+std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measure);
 
 // ---- inline part ----------------------------------------------------------------------------
 template <typename Measure>
-int FitLineLength(const char* text, int count, int width, Measure&& measure) {
+int FitLineLength(const char* text, int count, int width, Measure&& measure, int hint, int* fitted) {
+    if (fitted) *fitted = count;
     if (count <= 0) return 0;
-    if (measure(text, count) <= width) return count;
-    // The longest prefix that fits.
+    auto fits = [&](int k) { return measure(text, k) <= width; };
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // The longest prefix that fits, at least one character: lo fits (or is 1), hi + 1 does not.
     int lo = 1, hi = count;
+    if (hint > 0 && hint < count) {
+        // Step outwards from the hint until the boundary is bracketed.
+        if (fits(hint)) {
+            lo = hint;
+            int step = 1;
+            for (;;) {
+                const int next = lo + step;
+                if (next >= count) {
+                    if (fits(count)) return count;
+                    hi = count - 1;
+                    break;
+                }
+                if (!fits(next)) {
+                    hi = next - 1;
+                    break;
+                }
+                lo = next;
+                step *= 2;
+            }
+        } else {
+            hi = hint - 1;
+            int step = 1;
+            for (;;) {
+                const int next = hi - step + 1;
+                if (next <= 1) break;
+                if (fits(next)) {
+                    lo = next;
+                    break;
+                }
+                hi = next - 1;
+                step *= 2;
+            }
+        }
+    } else if (fits(count)) {
+        return count;
+    } else {
+        hi = count - 1;
+    }
     while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (measure(text, mid) <= width)
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
             lo = mid;
         else
             hi = mid - 1;
     }
-    int fit = lo;
+    const int fit = lo;
+    if (fitted) *fitted = fit;
+    if (fit >= count) return count;
     int end;
-    if (text[fit] == ' ') {
+    if (blank(text[fit])) {
         end = fit;
     } else {
         int i = fit - 1;
-        while (i >= 0 && text[i] != ' ') --i;
+        while (i >= 0 && !blank(text[i])) --i;
         if (i < 0) return fit; // one word longer than the line: cut it
         end = i + 1;
     }
-    while (end < count && text[end] == ' ') ++end;
+    while (end < count && blank(text[end])) ++end;
     return end;
+}
+
+template <typename Measure>
+std::vector<WrapLine> WrapText(std::string_view text, int width, Measure&& measure) {
+    std::vector<WrapLine> lines;
+    const int n = static_cast<int>(text.size());
+    int start = 0;
+    for (;;) {
+        int end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end == start) {
+            lines.push_back(WrapLine{start, 0});
+        } else {
+            int hint = 0;
+            for (int p = start; p < end;) {
+                int fit = 0;
+                int take = FitLineLength(text.data() + p, end - p, width, measure, hint, &fit);
+                if (take <= 0) take = 1;
+                hint = fit;
+                lines.push_back(WrapLine{p, take});
+                p += take;
+            }
+        }
+        if (end >= n) break;
+        start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
 }

@@ -40,6 +40,7 @@
 #include "platform/mdi.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -59,12 +60,21 @@ bool matchesAt(const std::string& line, size_t i, const char* word) {
     return true;
 }
 
+// Whether the text before a switch's place in an argument is a path into a real folder:
+// "/print" in "/home/ann/printouts/plan.kq4" is a folder's name, not a switch. (On the
+// system the switches come from, '/' never separated a path, so there it never was.)
+bool insidePath(const std::string& arg, size_t at) {
+    if (at == 0) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(arg.substr(0, at), ec);
+}
+
 // Blanks the first occurrence of the switch in the command line; whether there was one.
 bool takeSwitch(CommandLine& cmd, const char* word) {
     if (cmd.empty()) return false;
     for (std::string& arg : cmd.args)
         for (size_t i = 0; i < arg.size(); ++i)
-            if (matchesAt(arg, i, word)) {
+            if (matchesAt(arg, i, word) && !insidePath(arg, i)) {
                 arg.replace(i, std::strlen(word), std::strlen(word), ' ');
                 return true;
             }

@@ -248,6 +248,23 @@ INSTANTIATE_TEST_SUITE_P(Versions, OpenProcess,
                              return n;
                          });
 
+// A folder whose name holds a switch ("/print" in "/printouts") is part of the chart's
+// path, not a switch: the chart opens and nothing is printed; the switch itself prints.
+TEST(KorboProcess, ASwitchInsideAFoldersNameIsPartOfThePath) {
+    KorboSandbox box(testRoot());
+    fs::create_directories(box.driveC / "printouts");
+    const std::string chart = writeChart(box.driveC / "printouts" / "plan.kq4", Version::V400);
+    Seen s = look(box, {chart});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_EQ("", s.boxes);
+    EXPECT_TRUE(contains(s.windows, "chart\t1\t1\t" + chart + "\n")) << s.windows;
+    EXPECT_TRUE(box.PrintFiles().empty());
+    s = look(box, {chart, "/PRINT"});
+    ASSERT_TRUE(s.run.exited) << describe(s.run);
+    EXPECT_EQ("", s.boxes);
+    EXPECT_EQ(1u, box.PrintFiles().size());
+}
+
 TEST(KorboProcess, StartsWithAnEmptyChartUnlessToldNot) {
     KorboSandbox box(testRoot());
     Seen s = look(box, {});

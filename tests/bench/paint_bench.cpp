@@ -1,8 +1,8 @@
 // Repainting page 1 of a large chart in a 1920 x 1080 main pane, against the same repaint
 // of a 400-line chart whose page 1 and its links are identical, and a floor that reads
-// every task link of the large chart once. The painters that are still stand-ins draw
-// nothing, so this measures the page painter's own road: layout, frame, headings band,
-// titles, caption, as-of date, column headings and the task links with their index.
+// every task link of the large chart once: the page painter's road with the task lines'
+// cell texts, symbols, date labels and symbol texts. The painters that are still
+// stand-ins draw nothing.
 #include "tests/bench/paint_bench_chart.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@ namespace {
 
 using namespace benchchart;
 
-// Repaints of page 1: range(0) lines, range(1) the zoom (200 or 0 for fit in window).
+// Repaints of page 1: range(0) lines, range(1) the zoom (100, 200 or 0 for fit in window).
 void BM_RepaintPageOne(benchmark::State& state) {
     BenchChart& chart = chartOf(static_cast<int>(state.range(0)));
     lpSched->nZoom = static_cast<int16_t>(state.range(1));
@@ -20,11 +20,31 @@ void BM_RepaintPageOne(benchmark::State& state) {
         chart.repaint();
 }
 BENCHMARK(BM_RepaintPageOne)
+    ->Args({8000, 100})
+    ->Args({400, 100})
     ->Args({8000, 200})
     ->Args({400, 200})
     ->Args({8000, 0})
     ->Args({400, 0})
     ->Unit(benchmark::kMillisecond);
+
+// Page 1 at 100 % with every palette entry shape 4 (range 0) or the custom outline of
+// the symbols folder (range 1): each outline draw reads the settings and the file.
+void BM_RepaintOutlines(benchmark::State& state) {
+    BenchChart& chart = chartOf(400);
+    SCHED& s = *lpSched;
+    const PALETTESYM saved = s.aPaletteSym;
+    s.nZoom = 100;
+    for (int e = 0; e < 16; ++e) {
+        s.aPaletteSym.shape()[size_t(e)] = int16_t(state.range(0) ? 51 : 4);
+        std::strcpy(s.aPaletteSymFile[e], "BENCH.SYM");
+    }
+    chart.repaint();
+    for (auto _ : state)
+        chart.repaint();
+    s.aPaletteSym = saved;
+}
+BENCHMARK(BM_RepaintOutlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: one plain loop that reads every link of the 8000-line chart once.
 void BM_ReadEveryLinkFloor(benchmark::State& state) {

@@ -20,10 +20,12 @@
 #include "render/redo_flags.h"
 #include "shell/frame_state.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +65,39 @@ inline void prepareOutput() {
     bool& done = outputPrepared();
     if (done) return;
     done = true;
+    // A drive C of the run's own, holding the outline file of the palette.
+    if (!std::getenv("KORBO_DRIVE_C")) {
+        char root[] = "/tmp/korbo-bench-XXXXXX";
+        if (mkdtemp(root)) {
+            static std::string made;
+            made = root;
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(made, ec);
+            });
+            setenv("KORBO_DRIVE_C", root, 1);
+            const std::string config = std::string(root) + "/config";
+            if (!std::getenv("XDG_CONFIG_HOME")) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        }
+    }
+    if (const char* c = std::getenv("KORBO_DRIVE_C")) {
+        const std::string folder = std::string(c) + "/korbo/symbols";
+        std::string cmd = "mkdir -p '" + folder + "'";
+        if (std::system(cmd.c_str()) != 0) std::abort();
+        // A twelve-point outline of one figure.
+        static const int pts[] = {12, 21, 1, 26, 16, 41, 21, 26, 26, 21, 41, 16, 26,
+                                  1,  21, 16, 16, 21, 1, 16, 26, 36, 36, 6,  36, 6, 6};
+        std::string t;
+        for (int v : pts) {
+            char f[16];
+            std::snprintf(f, sizeof f, "%8d", v);
+            t += f;
+        }
+        if (FILE* out = std::fopen((folder + "/BENCH.SYM").c_str(), "wb")) {
+            std::fwrite(t.data(), 1, t.size(), out);
+            std::fclose(out);
+        }
+    }
     UseSystemPrinters(false);
     szPrinterDriver = "PDF";
     szPrinterDevice = "PDF Printer";
@@ -109,6 +144,44 @@ inline void fillCellTexts(int lines) {
         }
 }
 
+// Every symbol gets the same two-line text, each in bytes of its own.
+inline void fillSymbolTexts() {
+    static const char kText[] = "Milestone\nsecond line";
+    const int len = int(sizeof kText - 1);
+    SCHED& s = *lpSched;
+    const int64_t need = int64_t(s.nLastSymbol + 1) * len + 2;
+    while (s.dwBytesSymText < need)
+        if (!GrowSymbolTexts(int32_t(std::min<int64_t>(1 << 20, need - s.dwBytesSymText)))) std::abort();
+    LockChartBlocks();
+    int32_t at = std::max<int32_t>(s.nSymTextLast, -1) + 1;
+    for (int32_t n = 0; n <= s.nLastSymbol; ++n, at += len) {
+        std::memcpy(s.lpSymText + at, kText, size_t(len));
+        s.lpSym2[n].nSymTextOff = at;
+        s.lpSym2[n].nSymTextLen = int16_t(len);
+    }
+    s.nSymTextLast = at - 1;
+    UnlockChartBlocks();
+}
+
+// The symbol palette of the benchmark charts: entries 0..14 built-in shapes spread over
+// 0..38, entry 15 the custom outline BENCH.SYM of the symbols folder; date labels right of
+// the symbols, texts below.
+inline void fillSymbolPalette() {
+    SCHED& s = *lpSched;
+    for (int e = 0; e < 16; ++e) {
+        s.aPaletteSym.shape()[size_t(e)] = int16_t(e < 15 ? e * 38 / 14 : 51);
+        s.aPaletteSym.fillColor()[size_t(e)] = int16_t(1 + e % 17);
+        s.aPaletteSym.outlineColor()[size_t(e)] = 18;
+        s.aPaletteSym.fillPattern()[size_t(e)] = int16_t(e % 3 == 0 ? 3 : 0);
+        s.aPaletteSymPlace.aShapeDateVPlace()[size_t(e)] = 1;
+        s.aPaletteSymPlace.aShapeDateHPlace()[size_t(e)] = 2;
+        s.aPaletteSymPlace.aShapeTextVPlace()[size_t(e)] = 2;
+        s.aPaletteSymPlace.aShapeTextHPlace()[size_t(e)] = 1;
+    }
+    std::strcpy(s.aPaletteSymFile[15], "BENCH.SYM");
+    s.nSymDateFormat = 1;
+}
+
 // The content of the current chart: `lines` lines of 16 symbols with texts in ten columns,
 // 50 lines a page, two heading levels, three titles (the third one given), the page caption
 // and the as-of date; slots 0 and 8 of every line link to the same slot 120 lines below,
@@ -153,10 +226,14 @@ inline void FillChartContent(int lines, const char* title3) {
             a.nSymDay = 10;
             a.nSymYear = 2020;
             a.nSymHour = 12;
+            a.nSymShape = int16_t((n + k) % 16);
+            a.lSymDayNo = 1 + k * 40;
             UnlockChartBlocks();
         }
     }
     fillCellTexts(lines);
+    fillSymbolTexts();
+    fillSymbolPalette();
     LockChartBlocks();
     for (int n = 0; n < lines; ++n) {
         for (int slot : {0, 8})

@@ -511,3 +511,42 @@ TEST_F(Controls, ButtonsDrawTheirText) {
 }
 
 } // namespace
+
+namespace {
+
+// Seeded texts of words, blanks, tabs and line breaks of every kind.
+std::string seededEditText(unsigned seed) {
+    static const char* pieces[] = {"a", "bb", "ccc", "dddddd", "eeeeeeeeeeeeeeeeeeeeeeeeee",
+                                   " ", "  ", "\t", "\r\n", "\n", "\r", "x y"};
+    std::string t;
+    unsigned v = seed * 2654435761u + 1;
+    const int count = 3 + int(seed % 17);
+    for (int i = 0; i < count; ++i) {
+        v = v * 1103515245u + 12345u;
+        t += pieces[(v >> 16) % std::size(pieces)];
+    }
+    return t;
+}
+
+} // namespace
+
+TEST_F(Controls, EditLinesAreTheWrapOfItsText) {
+    HWND m = make("EDIT", ES_MULTILINE, 21, "");
+    RECT rc;
+    GetClientRect(m, &rc);
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        const std::string text = seededEditText(seed);
+        SetWindowText(m, text.c_str());
+        const auto want = WrapText(text, rc.right, [](const char*, int k) { return 7 * k; });
+        ASSERT_EQ(LRESULT(want.size()), SendMessage(m, EM_GETLINECOUNT, 0, 0)) << seed;
+        for (size_t i = 0; i < want.size(); ++i) {
+            char line[512];
+            WORD room = sizeof line;
+            std::memcpy(line, &room, sizeof room);
+            const LRESULT n = SendMessage(m, EM_GETLINE, WPARAM(i), reinterpret_cast<LPARAM>(line));
+            EXPECT_EQ(text.substr(size_t(want[i].offset), size_t(want[i].length)),
+                      std::string(line, size_t(n)))
+                << "seed " << seed << " line " << i;
+        }
+    }
+}

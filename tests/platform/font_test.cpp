@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace gdikit;
 
@@ -284,3 +285,41 @@ TEST_F(Fonts, MetafileDcsMeasureNothing) {
 }
 
 } // namespace
+
+// The one line-breaking function, with a measure of 10 pixels a character.
+TEST(WrapText, BreaksAtHardBreaksBlanksAndLongWords) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"abc def ghi", 75, {"abc def ", "ghi"}},
+        {"abc def ghi", 110, {"abc def ghi"}},
+        {"abcdefghij", 45, {"abcd", "efgh", "ij"}},
+        {"ab\r\ncd", 100, {"ab", "cd"}},
+        {"ab\ncd\rde", 100, {"ab", "cd", "de"}},
+        {"ab\r\n", 100, {"ab", ""}},
+        {"", 100, {""}},
+        {"ab   cd", 30, {"ab   ", "cd"}},
+        {"ab\t\tcd", 30, {"ab\t\t", "cd"}},
+        {"x", 3, {"x"}},
+        {"xy", 3, {"x", "y"}},
+        {"\r\n\r\n", 100, {"", "", ""}},
+        {"ab cd\n\nef", 30, {"ab ", "cd", "", "ef"}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        int calls = 0;
+        const auto lines = WrapText(text, c.width, [&](const char* p, int k) {
+            ++calls;
+            // The measure never sees a break nor a character outside the text.
+            EXPECT_GE(p, text.data());
+            EXPECT_LE(p + k, text.data() + text.size());
+            for (int i = 0; i < k; ++i) EXPECT_TRUE(p[i] != '\r' && p[i] != '\n');
+            return 10 * k;
+        });
+        std::vector<std::string> got;
+        for (const WrapLine& l : lines) got.push_back(text.substr(size_t(l.offset), size_t(l.length)));
+        EXPECT_EQ(c.lines, got) << '"' << c.text << "\" at " << c.width;
+    }
+}

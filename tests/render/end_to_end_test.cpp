@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/win.h"
 #include "render/chart_mapping.h"
+#include "render/redo_flags.h"
 #include "render/chart_painter.h"
 #include "render/sched_names.h"
 #include "shell/file_state.h"
@@ -18,6 +19,7 @@
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/paint_pass.h"
+#include "tests/kit/task_line_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,8 @@ constexpr int kBack = 15;     // Lt. Yellow
 constexpr int kFrame = 3;     // Blue
 constexpr int kBoxBorder = 6; // Red
 constexpr int kLine = 13;     // Green
+constexpr int kSymbolFill = kit::kTaskLineSymbolFill;
+constexpr int kSymbolOutline = kit::kTaskLineSymbolOutline;
 
 void addObject(int type, std::array<int16_t, 8> words) {
     SCHED& s = *lpSched;
@@ -71,10 +75,7 @@ void buildFixtureChart(SCHED& s) {
     s.nBackColor = kBack;
     s.nFrameColor = int16_t(kFrame);
     s.nFrameThickness = 1;
-    kit::ChartBuilder b;
-    b.Cell(0, 0, 0, "Design").Cell(1, 0, 0, "Build");
-    b.Symbol(0, {.month = 2, .day = 1, .year = 1991});
-    b.Symbol(1, {.month = 5, .day = 1, .year = 1991});
+    kit::AddTaskLineContent(s);
     addObject(1, {1, 3000, 4000, 5000, 6000, 19, kBoxBorder, 0});
     addObject(0, {1, 6000, 4000, 8000, 4000, kLine, 0, 0});
 }
@@ -172,6 +173,24 @@ class EndToEnd : public ::testing::Test {
         EXPECT_GT(countPixels(p, caption, ink), 10) << where << ": caption ink";
         EXPECT_GT(countPixels(p, asOf, ink), 10) << where << ": as-of ink";
         EXPECT_GT(countPixels(p, heads, ink), 10) << where << ": column-heading ink";
+        // The square on line 0: its fill inside, its outline at its edge.
+        LockChartBlocks();
+        const int sx = symbolX(32), sy = Y(s.lpTaskLines[0].nLineY2);
+        EXPECT_TRUE(near(p, sx, sy, kit::PalettePixel(kSymbolFill), 1)) << where << ": symbol fill";
+        const int half = ScaleSymbolY(100);
+        EXPECT_TRUE(near(p, sx, sy - half, kit::PalettePixel(kSymbolOutline), 2)) << where << ": symbol outline";
+        // Text ink inside the first column's span on line 0, none in the 0.02-inch column.
+        const int ly = Y(s.lpTaskLines[0].nLineY);
+        const RECT cell{X(s.nColLeftX[0]), ly - Y(150), X(s.nColRightX[0]), ly + Y(150)};
+        EXPECT_GT(countPixels(p, cell, ink), 10) << where << ": cell text ink";
+        const int hy = Y(s.lpTaskLines[2].nLineY);
+        const RECT hidden{X(s.nColLeftX[2]), hy - Y(150), X(s.nColRightX[2]), hy + Y(150)};
+        EXPECT_EQ(0, countPixels(p, hidden, ink)) << where << ": the narrow column";
+    }
+    // The chart x of a symbol at noon of a day.
+    int symbolX(int day) {
+        SCHED& s = chart->MakeCurrent();
+        return X(s.nDateLeft + int((s.nDateRight - s.nDateLeft) * (day - 0.5) / s.lSpanDays));
     }
     std::string path;
     std::unique_ptr<kit::ScopedChart> chart;
@@ -183,6 +202,7 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     SCHED& s = chart->MakeCurrent();
     EXPECT_STREQ("Korbo Test Schedule", s.szTitle1) << "the chart was read back";
     s.nZoom = 100;
+    bRelayoutLines = 1;
     const Surface full = paintPane("end_to_end_100");
     checkFacts(full, "100 %");
     const int cornerX = X(s.nLeftMargin), cornerY = Y(s.nHeadTop);

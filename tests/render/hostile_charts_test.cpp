@@ -5,7 +5,9 @@
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/records.h"
 #include "core/sched.h"
+#include "platform/gdi_test.h"
 #include "platform/msgbox.h"
 #include "platform/win.h"
 #include "platform/wmf.h"
@@ -19,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +39,8 @@ void buildChart(SCHED& s) {
     kit::ChartBuilder b;
     for (int line = 0; line < 30; ++line)
         b.Symbols(line, 3);
+    for (int line = 0; line < 30; line += 4)
+        b.SymbolText(line, 1, "Text\nof two lines");
     for (int line = 0; line + 25 < 40; ++line)
         b.Link(line, 0, line + 25, 1, line % 4);
     b.Cell(0, 0, 0, "Cell").Cell(3, 1, 0, "Right");
@@ -79,6 +86,17 @@ void addObjects(SCHED& s, int count) {
         }
         s.nSelLineObj = s.nSelBoxObj = s.nSelCircleObj = 3;
     }
+}
+
+// Spreads the chart's symbols over the palette entries, with texts and labels shown.
+void spreadPalette(SCHED& s) {
+    LockChartBlocks();
+    for (int32_t n = 0; n <= s.nLastSymbol; ++n) {
+        s.lpSym1[n].nSymShape = int16_t(n % 16);
+        s.lpSym1[n].nDateVPlace = int16_t(n % 3);
+        s.lpSym1[n].nTextVPlace = int16_t(n % 3);
+    }
+    s.nSymDateFormat = 2;
 }
 
 struct Damage {
@@ -171,6 +189,152 @@ const Damage kDamages[] = {
          s.fLeftColWidth[1] = 0.5f;
      }},
     {"1001 drawing objects", [](SCHED& s) { addObjects(s, 1001); }},
+    {"palette shapes",
+     [](SCHED& s) {
+         const int16_t shapes[] = {-1, 39, 51, 51, 99, 32767, 60, 27, 41, 98, 50, 52, 17, 23, 37, 29};
+         for (int e = 0; e < 16; ++e) s.aPaletteSym.shape()[size_t(e)] = shapes[e];
+         std::memset(s.aPaletteSymFile[2], 0, sizeof s.aPaletteSymFile[2]);
+         std::memset(s.aPaletteSymFile[3], '\\', sizeof s.aPaletteSymFile[3]);
+         std::strcpy(s.aPaletteSymFile[4], "..\\..\\X");
+         std::memset(s.aPaletteSymFile[11], 0xFF, sizeof s.aPaletteSymFile[11]);
+         spreadPalette(s);
+     }},
+    {"palette colours, patterns, markings and letters",
+     [](SCHED& s) {
+         const int16_t colours[] = {-3, 19, 99, 18};
+         for (int e = 0; e < 16; ++e) {
+             s.aPaletteSym.shape()[size_t(e)] = int16_t(e * 2 % 39);
+             s.aPaletteSym.fillColor()[size_t(e)] = colours[e % 4];
+             s.aPaletteSym.outlineColor()[size_t(e)] = colours[(e + 1) % 4];
+             s.aPaletteSym.markColor()[size_t(e)] = colours[(e + 2) % 4];
+             s.aPaletteSym.fillPattern()[size_t(e)] = int16_t(e % 2 ? -1 : 13);
+             s.aPaletteSym.marking()[size_t(e)] = int16_t(e % 3 == 0 ? -1 : e % 3 == 1 ? 9 : e % 9);
+             s.aPaletteSym.markLetterPos()[size_t(e)] = int16_t(e % 5 - 2);
+             s.aPaletteSym.aMarkLetters[size_t(e)] = char(e * 17);
+             s.aPaletteSymPlace.aShapeLinePattern()[size_t(e)] = int16_t(e % 2 ? -1 : 9);
+         }
+         spreadPalette(s);
+     }},
+    {"mark letters across 0..255",
+     [](SCHED& s) {
+         const int letters[] = {0, 1, 9, 10, 13, 31, 32, 33, 65, 127, 128, 160, 200, 250, 254, 255};
+         for (int e = 0; e < 16; ++e) {
+             s.aPaletteSym.marking()[size_t(e)] = int16_t(e % 9);
+             s.aPaletteSym.shape()[size_t(e)] = int16_t(e);
+             s.aPaletteSym.markLetterPos()[size_t(e)] = int16_t(e % 3);
+             s.aPaletteSym.aMarkLetters[size_t(e)] = char(letters[e]);
+         }
+         spreadPalette(s);
+     }},
+    {"placements",
+     [](SCHED& s) {
+         const int16_t places[] = {-2, 3, 11, 13, 99, 0, 1, 2};
+         for (int e = 0; e < 16; ++e) {
+             s.aPaletteSymPlace.aShapeDateVPlace()[size_t(e)] = places[e % 8];
+             s.aPaletteSymPlace.aShapeDateHPlace()[size_t(e)] = places[(e + 1) % 8];
+             s.aPaletteSymPlace.aShapeTextVPlace()[size_t(e)] = places[(e + 2) % 8];
+             s.aPaletteSymPlace.aShapeTextHPlace()[size_t(e)] = places[(e + 3) % 8];
+         }
+         LockChartBlocks();
+         for (int32_t n = 0; n <= s.nLastSymbol; ++n) {
+             SYM1& y = s.lpSym1[n];
+             y.nSymShape = int16_t(n % 16);
+             y.nDateVPlace = places[n % 8];
+             y.nTextVPlace = places[(n + 3) % 8];
+             y.nDateHPlace = places[(n + 5) % 8];
+             y.nTextHPlace = places[(n + 6) % 8];
+         }
+         s.nLabelSpacing = 99;
+         s.nSymDateFormat = int16_t(-9);
+     }},
+    {"symbol sizes",
+     [](SCHED& s) {
+         const float own[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -1.0f, 0.05f, 6.0f, 5.0f};
+         LockChartBlocks();
+         for (int32_t n = 0; n <= s.nLastSymbol; ++n) s.lpSym2[n].fSymSize = own[n % 6];
+         s.dSymbolSize = std::nan("");
+     }},
+    {"chart symbol size 1e9", [](SCHED& s) { s.dSymbolSize = 1e9; }},
+    {"chart symbol size -1", [](SCHED& s) { s.dSymbolSize = -1; }},
+    {"chart symbol size 0", [](SCHED& s) { s.dSymbolSize = 0; }},
+    {"hours, minutes and days out of range",
+     [](SCHED& s) {
+         LockChartBlocks();
+         const int16_t hours[] = {25, -1, 12, 0};
+         const int32_t minutes[] = {-1, 70000, 59, 0};
+         const int32_t days[] = {-4, 0, 366, 100000, 3};
+         for (int32_t n = 0; n <= s.nLastSymbol; ++n) {
+             s.lpSym1[n].nSymHour = hours[n % 4];
+             s.lpSym3[n].lSymMinute = minutes[n % 4];
+             s.lpSym1[n].lSymDayNo = days[n % 5];
+             s.lpSym1[n].nSymYear = int16_t(n % 2 ? 1990 : 1992);
+             s.lpSym1[n].nSymMonth = int16_t(n % 7 - 1);
+         }
+         s.bMinutes = 1;
+         s.nSymDateFormat = 7;
+     }},
+    {"working window 8-8",
+     [](SCHED& s) {
+         s.nWorkStartHour = s.nWorkEndHour = 8;
+         s.bMinutes = 1;
+         s.nSymDateFormat = 6;
+     }},
+    {"symbol map entries and last positions",
+     [](SCHED& s) {
+         LockChartBlocks();
+         s.lpSymMap[3].aSymbolNo[0] = -5;
+         s.lpSymMap[4].aSymbolNo[1] = s.nLastSymbol + 1;
+         s.lpSymMap[5].aSymbolNo[2] = 40000;
+         s.lpTaskLines[6].nLastSym = 128;
+         s.lpTaskLines[7].nLastSym = 999;
+         s.lpSym1[0].nSymShape = -1;
+         s.lpSym1[1].nSymShape = 16;
+         s.lpSym1[2].nSymShape = 32767;
+     }},
+    {"line offsets of 9999 days",
+     [](SCHED& s) {
+         LockChartBlocks();
+         for (int line = 0; line < 30; ++line) {
+             s.lpTaskLines[line].nDateOffsetDir = int16_t(line % 2);
+             s.lpTaskLines[line].nDateOffsetDays = int16_t(line % 3 == 0 ? 9999 : -9999);
+         }
+         s.bSymbolsDateSensitive = 1;
+     }},
+    {"cells of breaks, tabs and 0xFF",
+     [](SCHED& s) {
+         const char fills[] = {'\r', '\n', '\t', char(0xFF)};
+         kit::ChartBuilder b;
+         int line = 0;
+         for (int len : {1, 2, 399})
+             for (char c : fills) {
+                 std::string t(size_t(len), c);
+                 if (len == 399) t[200] = 'x';
+                 b.Cell(line % 30, line % 2, line % 3, t);
+                 ++line;
+             }
+         b.Cell(20, 0, 0, "");
+         s.fRightColWidth = {1.0f, 0.021f, 50.0f, 0, 0};
+         s.fLeftColWidth = {0.021f, 0, 2.0f, 0, 0};
+     }},
+    {"alignments",
+     [](SCHED& s) {
+         s.aLeftColCellAlign = {-2, 3, 99, 1, 2};
+         s.aRightColCellAlign = {99, -2, 3, 0, 0};
+         LockChartBlocks();
+         for (int line = 0; line < 30; ++line) {
+             s.lpTaskLines[line].nLeftAlign = {int16_t(line % 5 - 2), 3, 99, -2, 0};
+             s.lpTaskLines[line].nRightAlign = {99, int16_t(line % 4), -2, 3, 1};
+             s.lpTaskLines[line].nTextColor = int16_t(line % 3 == 0 ? -3 : line % 3 == 1 ? 19 : 99);
+         }
+         kit::ChartBuilder().Cell(1, 1, 0, "Aligned\ttext").Cell(2, 0, 1, "x");
+     }},
+    {"column widths 0, 0.021 and 50",
+     [](SCHED& s) {
+         s.fLeftColWidth = {0, 0.021f, 50.0f, 0, 0};
+         s.fRightColWidth = {50.0f, 0, 0.021f, 0, 0};
+         kit::ChartBuilder().Cell(1, 0, 1, "narrow").Cell(1, 0, 2, "wide").Cell(1, 1, 0, "right");
+     }},
 };
 
 class HostileCharts : public ::testing::TestWithParam<size_t> {};
@@ -197,6 +361,32 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
             EXPECT_EQ("Error #GR-03", box.text) << d.name;
         EXPECT_LE(MessageBoxLog().size(), 1u) << d.name << ": one report a repaint at most";
     }
+    // The four panes of a frozen chart at every zoom, and a two-colour printer (the many
+    // objects of one chart cost most there; they have no frozen or colour rule of their
+    // own and take the unfrozen passes above).
+    const bool manyObjects = std::string(d.name) == "1001 drawing objects";
+    if (!manyObjects) {
+        HWND panes[3];
+        for (HWND& p : panes) p = kit::CreateMainPane(s, 320, 240);
+        s.hwndMainPane = pane;
+        s.hwndLeftPane = panes[0];
+        s.hwndHeadPane = panes[1];
+        s.hwndCornerPane = panes[2];
+        s.bFrozen = 1;
+        for (int zoom : {100, 0, 200}) {
+            s.nZoom = int16_t(zoom);
+            for (HWND p : {pane, panes[0], panes[1], panes[2]}) {
+                ClearMessageBoxLog();
+                kit::PaintPane(p);
+                for (const MessageBoxRecord& box : MessageBoxLog())
+                    EXPECT_EQ("Error #GR-03", box.text) << d.name << " frozen";
+            }
+        }
+        s.bFrozen = 0;
+        s.hwndLeftPane = s.hwndHeadPane = s.hwndCornerPane = HWND{};
+        for (HWND p : panes) DestroyWindow(p);
+        s.nZoom = 100;
+    }
     ClearMessageBoxLog();
     kit::PrintPage(s);
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
@@ -204,6 +394,17 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     ClearMessageBoxLog();
     kit::PaintMetafile(s, path);
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    // The test metafile, written in the working folder: the sandbox for the pass.
+    {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(std::getenv("KORBO_TEST_SANDBOX"));
+        ClearMessageBoxLog();
+        nOutputKind = OUT_TESTMETA;
+        PaintChart(s.hwndChart);
+        nOutputKind = OUT_SCREEN;
+        std::filesystem::current_path(here);
+        EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    }
     // The clipboard's memory metafile.
     ClearMessageBoxLog();
     nOutputKind = OUT_CLIPMETA;
@@ -213,6 +414,13 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     if (hMetafileClip) DeleteMetaFile(hMetafileClip);
     hMetafileClip = HMETAFILE{};
     EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+    if (!manyObjects) {
+        kit::UseTestPrinter(300, 2);
+        ClearMessageBoxLog();
+        kit::PrintPage(s);
+        EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+        kit::UseTestPrinter();
+    }
     DestroyWindow(pane);
     chart.reset();
     kit::ReleasePrinterBlocks();
@@ -225,5 +433,38 @@ INSTANTIATE_TEST_SUITE_P(Damages, HostileCharts, ::testing::Range(size_t(0), std
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// Repeated passes over a chart with symbols of every kind leave no pen, brush, font or
+// region behind.
+TEST(HostileChartsRepeated, NoObjectLeftAfterAHundredPasses) {
+    kit::PreparePrinterAndFonts();
+    kit::AcceptAllBoxes();
+    auto chart = std::make_unique<kit::ScopedChart>();
+    SCHED& s = **chart;
+    buildChart(s);
+    for (int e = 0; e < 16; ++e) {
+        s.aPaletteSym.shape()[size_t(e)] = int16_t(e * 3 % 40);
+        s.aPaletteSym.marking()[size_t(e)] = int16_t(e % 9);
+        s.aPaletteSym.aMarkLetters[size_t(e)] = char('A' + e);
+    }
+    s.aPaletteSym.shape()[5] = 51;
+    std::strcpy(s.aPaletteSymFile[5], "NONE.SYM");
+    spreadPalette(s);
+    HWND pane = kit::CreateMainPane(s, 640, 480);
+    kit::PaintPane(pane);
+    const GdiCount kinds[] = {GdiCount::Pen, GdiCount::Brush, GdiCount::Font, GdiCount::Region};
+    int before[4];
+    for (int k = 0; k < 4; ++k) before[k] = GdiObjectCounters(kinds[k]).live;
+    for (int pass = 0; pass < 100; ++pass) {
+        s.nZoom = int16_t(pass % 3 == 0 ? 100 : pass % 3 == 1 ? 0 : 200);
+        kit::PaintPane(pane);
+    }
+    s.nZoom = 100;
+    kit::PaintPane(pane);
+    for (int k = 0; k < 4; ++k) EXPECT_LE(GdiObjectCounters(kinds[k]).live, before[k]) << k;
+    DestroyWindow(pane);
+    chart.reset();
+    kit::ReleasePrinterBlocks();
+}
 
 } // namespace
