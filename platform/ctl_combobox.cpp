@@ -143,6 +143,19 @@ LRESULT ComboBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     }
+    case WM_SIZE: {
+        // A drop-down's window is its field: a taller size asked of it (a template's or a
+        // MoveWindow's height counts the dropped list) becomes the list's height.
+        if (!c || c->type == CBS_SIMPLE) return 0;
+        RECT wr;
+        GetWindowRect(h, &wr);
+        const int field = std::max(c->list.itemHeight, ctl::LineHeight(h)) + 6;
+        if (wr.bottom - wr.top != field) {
+            c->dropHeight = wr.bottom - wr.top;
+            SetWindowPos(h, HWND{}, 0, 0, wr.right - wr.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    }
     case WM_GETDLGCODE: {
         UINT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
         if (c && editable(*c)) code |= DLGC_HASSETSEL;

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -891,9 +892,13 @@ void Uninstall() {
     delete H.modalPump;
     H.modalPump = nullptr;
     H.modalRuns = 0;
+    // An owned window's Qt window is a child of its owner's and goes with it: each is
+    // deleted only while it still exists.
+    std::vector<QPointer<QWidget>> tops;
     for (auto& [id, v] : H.views)
-        if (v.top) delete v.top;
+        if (v.top) tops.emplace_back(v.top);
     H.views.clear();
+    for (QPointer<QWidget>& t : tops) delete t.data();
     // Views already given up go now, not when some later loop happens to run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     H.installed = false;

@@ -371,6 +371,29 @@ TEST_F(Controls, ListQueriesNeverInvalidate) {
     }
 }
 
+// A drop-down combo box's window is its field, whatever height it is given: the height of
+// a template or of MoveWindow counts the dropped list (a box moved to 90 pixels showed its
+// field text 45 pixels down, outside a 23-pixel bar).
+TEST_F(Controls, ADropDownKeepsTheHeightOfItsField) {
+    for (DWORD type : {CBS_DROPDOWN, CBS_DROPDOWNLIST}) {
+        HWND c = make("COMBOBOX", type, 9);
+        RECT r;
+        GetWindowRect(c, &r);
+        const int field = r.bottom - r.top;
+        EXPECT_LT(field, 100) << "made 100 high";
+        MoveWindow(c, 10, 10, 160, 90, TRUE);
+        GetWindowRect(c, &r);
+        EXPECT_EQ(field, r.bottom - r.top) << type;
+        EXPECT_EQ(160, r.right - r.left) << type;
+        DestroyWindow(c);
+    }
+    HWND simple = make("COMBOBOX", CBS_SIMPLE, 10);
+    MoveWindow(simple, 10, 10, 160, 90, TRUE);
+    RECT r;
+    GetWindowRect(simple, &r);
+    EXPECT_EQ(90, r.bottom - r.top) << "a simple combo box shows its list";
+}
+
 TEST_F(Controls, GetDlgItemIntRules) {
     HWND e = make("EDIT", 0, 7);
     struct Case {
