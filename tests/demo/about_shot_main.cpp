@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/frame_state.h"
 #include "shell/startup.h"
+#include "tests/demo/shot_start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,19 +24,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-void settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        qthost::PumpCore();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: korbo_about_shot CHART.kq4 SCREENSHOT.png\n");
@@ -43,16 +31,8 @@ int main(int argc, char** argv) {
     }
     const std::string file = argv[2];
     QApplication app(argc, argv);
-    qthost::Install();
-    CommandLine cmd;
-    cmd.args.emplace_back(argv[1]);
-    int result = 0;
-    if (!RunStartup(HINSTANCE{1}, HINSTANCE{}, cmd, SW_SHOWNORMAL, &result)) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    RunMessageLoop(true);
-    settle(1200);
+    if (!StartOnChart(argv[1])) return 1;
+    Settle(1200);
 
     bool shown = false, saved = false;
     RECT box{};
@@ -73,11 +53,11 @@ int main(int argc, char** argv) {
     });
     PostMessage(hwndFrame, WM_COMMAND, CMD_ABOUT, 0);
     RunMessageLoop(true);
-    settle(300);
+    Settle(300);
     SetModalDialogHook(nullptr);
 
     PostMessage(hwndFrame, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) settle(20);
+    for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) Settle(20);
     FinishProgram();
     if (!shown) std::fprintf(stderr, "the about box never came\n");
     if (!saved) std::fprintf(stderr, "no screenshot of the about box\n");

@@ -16,6 +16,7 @@
 #include "shell/frame_state.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+#include "tests/demo/shot_start.h"
 #include "shell/status_notice.h"
 
 #include <QApplication>
@@ -32,15 +33,6 @@
 #include <vector>
 
 namespace {
-
-void settle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        qthost::PumpCore();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
 
 RECT screenRect(HWND h) {
     RECT r;
@@ -95,16 +87,8 @@ int main(int argc, char** argv) {
     }
     const std::string file = argv[2];
     QApplication app(argc, argv);
-    qthost::Install();
-    CommandLine cmd;
-    cmd.args.emplace_back(argv[1]);
-    int result = 0;
-    if (!RunStartup(HINSTANCE{1}, HINSTANCE{}, cmd, SW_SHOWNORMAL, &result)) {
-        std::fprintf(stderr, "start-up failed\n");
-        return 1;
-    }
-    RunMessageLoop(true);
-    settle(1500);
+    if (!StartOnChart(argv[1])) return 1;
+    Settle(1500);
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
@@ -173,7 +157,7 @@ int main(int argc, char** argv) {
 
     // Leave as Exit leaves: the frame closes, the loop reads the quit message.
     PostMessage(hwndFrame, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) settle(20);
+    for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) Settle(20);
     FinishProgram();
     return failures ? 1 : 0;
 }

@@ -59,17 +59,6 @@ void buildHeadingChart(SCHED& s) {
     kit::ChartBuilder().Cell(0, 0, 0, "Design").Cell(1, 0, 0, "Build");
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The index of the first text line holding every word in order, or -1.
 int lineWith(const std::vector<std::string>& lines, const std::vector<std::string>& words,
              int from = 0) {
@@ -93,7 +82,7 @@ int lineWith(const std::vector<std::string>& lines, const std::vector<std::strin
 // text line in date order, the upper rows above the task lines, the lower ones below them
 // in mirror order.
 void expectRowsInDateOrder(const fs::path& pdf) {
-    const std::string text = run("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    const std::string text = childkit::CommandOutput("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)

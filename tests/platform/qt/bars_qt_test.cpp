@@ -20,19 +20,9 @@
 
 namespace {
 
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "korbo-tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* made = new QApplication(argc, argv);
-    return *made;
-}
-
 class BarsUnderQt : public kit::ProgramTest {
 protected:
     void SetUp() override {
-        qtApp();
         kit::ProgramTest::SetUp();
         qthost::Install();
         ASSERT_TRUE(Start());

@@ -15,19 +15,9 @@
 
 namespace {
 
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "korbo-tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* made = new QApplication(argc, argv);
-    return *made;
-}
-
 class ProgramUnderQt : public kit::ProgramTest {
 protected:
     void SetUp() override {
-        qtApp();
         kit::ProgramTest::SetUp();
     }
     void TearDown() override {

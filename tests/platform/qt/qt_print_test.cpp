@@ -16,19 +16,9 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "korbo-tests";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* made = new QApplication(argc, argv);
-    return *made;
-}
-
 class QtPrint : public kit::PaintTest {
   protected:
     void SetUp() override {
-        app();
         qthost::Install();
         kit::PaintTest::SetUp();
         ClearTestPrinterJobs();
