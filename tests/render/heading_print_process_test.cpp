@@ -19,6 +19,7 @@
 #include "render/heading_tables.h"
 #include "render/redo_flags.h"
 #include "shell/frame_state.h"
+#include "tests/exchange/print_job_kit.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
@@ -137,16 +138,7 @@ TEST(HeadingsPrinted, TheBuiltProgramPrintsEveryRowInDateOrder) {
 // commands print to it when no other printer is set up.
 TEST(HeadingsPrinted, ThePdfPrinterGetsEveryRowInDateOrder) {
     kit::PreparePrinterAndFonts();
-    ClearTestPrinters();
-    UseSystemPrinters(false);
-    szPrinterDriver = "PDF";
-    szPrinterDevice = "PDF Printer";
-    szPrinterPort = "FILE:";
-    if (hPrinterDevMode) GlobalFree(hPrinterDevMode);
-    hPrinterDevMode = BuildOrientationDevMode(FALSE, "PDF Printer", "PDF", "FILE:");
-    if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
-    hPrinterDevNames = MakeDevNamesBlock("PDF", "PDF Printer", "FILE:", 0);
-    ReadPrinterGeometry();
+    printkit::UsePdfPrinter();
     const fs::path folder = fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "heading-pdf";
     fs::create_directories(folder);
     const std::string oldDir = std::getenv("KORBO_PRINT_DIR");
