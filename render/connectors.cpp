@@ -118,6 +118,7 @@ struct HorzState {
     bool look;       // the date-sensitive look applies to the whole piece
     bool opaqueHere; // filled shapes draw opaque (screen and printer)
     int penKind, penColour, fillStyle, fillColour, backColour;
+    double unit; // the size unit s
 };
 
 // Draws a rectangle from x1 to x2 between top and bottom in the fill (or the look's
@@ -144,10 +145,10 @@ void drawStyle(int style, HorzState& h, double logPixelsY, bool sample) {
     case 0: linePen(h); line(dc, x1, b.I, x2, b.I); break;
     case 26: SelectChartPen(dc, h.penKind, h.penColour); line(dc, x1, b.I, x2, b.I); break;
     case 1: SetBkColor(dc, PaletteColour(nColorWhite)); filledRect(h, b.I, b.J); break;
-    case 2: linePen(h); bracket(dc, x1, x2, b.I, W(b.I - (b.J - b.I) / 2.0), h.endKind); break;
-    case 3: linePen(h); bracket(dc, x1, x2, b.J, W(b.J + (b.J - b.I) / 2.0), h.endKind); break;
-    case 5: linePen(h); bracket(dc, x1, x2, b.I, W(b.I - (b.J - b.I)), h.endKind); break;
-    case 20: linePen(h); bracket(dc, x1, x2, b.J, W(b.J + (b.J - b.I)), h.endKind); break;
+    case 2: linePen(h); bracket(dc, x1, x2, b.I, W(b.I - 10 * h.unit), h.endKind); break;
+    case 3: linePen(h); bracket(dc, x1, x2, b.J, W(b.J + 10 * h.unit), h.endKind); break;
+    case 5: linePen(h); bracket(dc, x1, x2, b.I, W(b.I - 20 * h.unit), h.endKind); break;
+    case 20: linePen(h); bracket(dc, x1, x2, b.J, W(b.J + 20 * h.unit), h.endKind); break;
     case 4: filledRect(h, b.B, b.A); break;
     case 6: filledRect(h, b.S, b.U); break;
     case 7: linePen(h); line(dc, x1, (b.I + b.J) / 2, x2, (b.I + b.J) / 2); break;
@@ -249,7 +250,7 @@ void DrawHorzConnector(int style, HDC hdc, double scaleX, double scaleY, int x1,
 
     HorzState h{hdc, x1, x2, endKind, b, look,
                 nOutputKind == OUT_SCREEN || nOutputKind == OUT_PRINTER,
-                penKind, penColour, fillStyle, fillColour, backColour};
+                penKind, penColour, fillStyle, fillColour, backColour, sz};
     const double logPixelsY = dLogPixelsY;
 
     // 7. Region or drawing.
