@@ -5,6 +5,7 @@
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/holidays.h"
 #include "core/sched.h"
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
@@ -37,6 +38,11 @@ constexpr int kBoxBorder = 6; // Red
 constexpr int kLine = 13;     // Green
 constexpr int kSymbolFill = kit::kTaskLineSymbolFill;
 constexpr int kSymbolOutline = kit::kTaskLineSymbolOutline;
+constexpr int kBar = 11;      // Navy: the connector of line 4, split at the as-of date
+constexpr int kLink = 12;     // the link from line 4 to page 2
+constexpr int kGrid = 4;      // the grid line under line 6 and the band of line 8
+constexpr int kToday = 9;     // the current-date line
+constexpr int kSilver = 7;    // holiday shading
 
 void addObject(int type, std::array<int16_t, 8> words) {
     SCHED& s = *lpSched;
@@ -76,6 +82,34 @@ void buildFixtureChart(SCHED& s) {
     s.nFrameColor = int16_t(kFrame);
     s.nFrameThickness = 1;
     kit::AddTaskLineContent(s);
+    // Line 4: two symbols joined by a bar that the as-of date splits, and a link to a
+    // line on the second page; a grid line under line 6, a band on line 8; the first day
+    // a holiday; the current-date line.
+    kit::ChartBuilder b;
+    b.Symbol(4, {.dayNo = 60, .month = 3, .day = 1, .year = 1991});
+    b.Symbol(4, {.dayNo = 260, .month = 9, .day = 17, .year = 1991});
+    b.Symbol(30, {.dayNo = 200, .month = 7, .day = 19, .year = 1991});
+    b.Connector(4, 0, 1, 3).Link(4, 0, 30, 0, 1);
+    s.aPaletteConn.connType()[3] = 1;
+    s.aPaletteConn.fillColor()[3] = kBar;
+    s.aPaletteConn.fillPattern()[3] = 0;
+    s.aPaletteConn.linePattern()[3] = 0;
+    s.aPaletteConn.lineColor()[3] = kBar;
+    s.aPaletteVConn.shape()[1] = 0;
+    s.aPaletteVConn.color()[1] = kLink;
+    s.aPaletteVConn.linePattern()[1] = 3;
+    s.bConnectorsDateSensitive = 1;
+    s.aHorzGrid = {0, 0, kGrid, 0, 0, 0};
+    b.Grid(6, 3, kGrid).Grid(8, 4, kGrid);
+    LockChartBlocks();
+    s.lpTaskLines[6].nGridDate = 1;
+    s.lpTaskLines[8].nGridDate = 1;
+    s.bLineGuides = 0;
+    s.bShadeHolidays = 1;
+    s.bShowCurDateLine = 1;
+    s.nCurDateLineColor = kToday;
+    s.nCurDateLineStyle = 0;
+    s.nCurDateLineWidth = 3;
     addObject(1, {1, 3000, 4000, 5000, 6000, 19, kBoxBorder, 0});
     addObject(0, {1, 6000, 4000, 8000, 4000, kLine, 0, 0});
 }
@@ -105,6 +139,10 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         kit::PreparePrinterAndFonts();
+        ownHolidays = !lpHolidays;
+        if (ownHolidays) AllocHolidayTables();
+        lpHolidays[0] = {1991, 1, 1};
+        nLastHoliday = 0;
         path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/end_to_end.kq4";
         {
             kit::ScopedChart source;
@@ -130,6 +168,8 @@ class EndToEnd : public ::testing::Test {
         s.hChartFile = 0;
         DestroyWindow(pane);
         chart.reset();
+        nLastHoliday = -1;
+        if (ownHolidays) FreeHolidayTables();
         kit::ReleasePrinterBlocks();
     }
     // Paints the pane twice (the second pass classes its update by the first one's
@@ -192,6 +232,32 @@ class EndToEnd : public ::testing::Test {
         SCHED& s = chart->MakeCurrent();
         return X(s.nDateLeft + int((s.nDateRight - s.nDateLeft) * (day - 0.5) / s.lSpanDays));
     }
+    // The connectors, links, grid, holiday and current-date line on page 1.
+    void checkLineDrawing(const Surface& p, const char* where) {
+        SCHED& s = chart->MakeCurrent();
+        LockChartBlocks();
+        const uint32_t back = kit::PalettePixel(kBack);
+        const int barY = Y(s.lpTaskLines[4].nLineY2);
+        const int split = lAsOfX(s);
+        const int a = symbolX(60), b = symbolX(260);
+        EXPECT_EQ(kit::PalettePixel(kBar), p.pixel((a + split) / 2, barY + 1)) << where << ": bar fill before the date";
+        EXPECT_EQ(back, p.pixel((split + b) / 2, barY + 1)) << where << ": the background after it";
+        EXPECT_TRUE(near(p, (split + b) / 2, barY - Y(int16_t(s.dLineSpacing)) / 4, kit::PalettePixel(kBar), 8))
+            << where << ": the bar's outline after the date";
+        // The link runs down to the bottom of the task lines at the target's date.
+        EXPECT_TRUE(near(p, symbolX(200), Y(s.nLinesBottom) - 4, kit::PalettePixel(kLink), 3)) << where << ": link";
+        // The grid line under line 6 across the date area, the band of line 8.
+        const int gridY = Y(int16_t(s.nLinesTop + 7 * s.dLineSpacing));
+        EXPECT_TRUE(near(p, X(4500), gridY, kit::PalettePixel(kGrid), 2)) << where << ": grid line";
+        const int bandY = Y(int16_t(s.nLinesTop + 8.6 * s.dLineSpacing));
+        EXPECT_EQ(kit::PalettePixel(kGrid), p.pixel(X(4500), bandY)) << where << ": grid band";
+        // The holiday's slot at the left edge of the date area, the current-date line.
+        EXPECT_EQ(kit::PalettePixel(kSilver), p.pixel(X(s.nDateLeft), Y(int16_t(s.nLinesTop + 2.5 * s.dLineSpacing))))
+            << where << ": holiday";
+        EXPECT_TRUE(near(p, split, Y(int16_t(s.nLinesTop + 3.5 * s.dLineSpacing)), kit::PalettePixel(kToday), 1))
+            << where << ": current-date line";
+    }
+    bool ownHolidays = false;
     std::string path;
     std::unique_ptr<kit::ScopedChart> chart;
     HWND pane;
@@ -205,6 +271,7 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     bRelayoutLines = 1;
     const Surface full = paintPane("end_to_end_100");
     checkFacts(full, "100 %");
+    checkLineDrawing(full, "100 %");
     const int cornerX = X(s.nLeftMargin), cornerY = Y(s.nHeadTop);
 
     s.nZoom = 200;
@@ -216,11 +283,13 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     MoveWindow(pane, 0, 0, 800, 620, TRUE);
     const Surface fit = paintPane("end_to_end_fit");
     checkFacts(fit, "fit in window");
+    checkLineDrawing(fit, "fit in window");
 
     const Surface paper = kit::PrintPage(s);
     keep(paper, "end_to_end_printer");
     ASSERT_FALSE(paper.empty());
     checkFacts(paper, "printer");
+    checkLineDrawing(paper, "printer");
     writePictures();
 }
 
