@@ -19,6 +19,7 @@
 #include "shell/shell_enums.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/kit/task_line_chart.h"
 
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -133,6 +135,38 @@ int countPixels(const Surface& p, RECT r, uint32_t c) {
 // Whether colour c lies within d pixels of (x, y).
 bool near(const Surface& p, int x, int y, uint32_t c, int d = 1) {
     return countPixels(p, RECT{x - d, y - d, x + d + 1, y + d + 1}, c) > 0;
+}
+
+// A page of a PDF rendered at 96 dpi: the size and the RGB bytes (pdftoppm's P6 form).
+struct Page {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // Whether a pixel within d of (x, y) is within 60 of colour c (0xAARRGGBB) on each channel.
+    bool near(int x, int y, uint32_t c, int d) const {
+        const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+        for (int yy = std::max(0, y - d); yy <= std::min(height - 1, y + d); ++yy)
+            for (int xx = std::max(0, x - d); xx <= std::min(width - 1, x + d); ++xx) {
+                const unsigned char* p = &rgb[size_t(yy * width + xx) * 3];
+                if (std::abs(p[0] - r) < 60 && std::abs(p[1] - g) < 60 && std::abs(p[2] - b) < 60) return true;
+            }
+        return false;
+    }
+};
+
+Page renderPdfPage(const std::filesystem::path& pdf, int page, const std::filesystem::path& folder) {
+    const std::string stem = (folder / ("page" + std::to_string(page))).string();
+    childkit::CommandOutput("pdftoppm -r 96 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                            " -singlefile '" + pdf.string() + "' '" + stem + "'");
+    Page out;
+    std::ifstream in(stem + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> out.width >> out.height >> maxval;
+    in.get();
+    if (magic != "P6" || out.width <= 0 || out.height <= 0) return Page{};
+    out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+    in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
+    return out;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -291,6 +325,48 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     checkFacts(paper, "printer");
     checkLineDrawing(paper, "printer");
     writePictures();
+}
+
+// The user's view: the built program prints the chart file to its PDF printer; the page
+// rendered back shows the bar's fill before the split and the background after it, the
+// holiday, the current-date line and, on the target's page, the stub of the link from
+// page 1.
+TEST_F(EndToEnd, TheBuiltProgramPrintsConnectorsGridAndDates) {
+    namespace fs = std::filesystem;
+    SCHED& s = chart->MakeCurrent();
+    s.nZoom = 100;
+    bRelayoutLines = 1;
+    paintPane("end_to_end_layout");
+    LockChartBlocks();
+    const int barY = Y(s.lpTaskLines[4].nLineY2), split = lAsOfX(s);
+    const int a = symbolX(60), b = symbolX(260), target = symbolX(200);
+    const int left = X(s.nDateLeft), midY = Y(int16_t(s.nLinesTop + 2.5 * s.dLineSpacing));
+    const int top = Y(s.nLinesTop);
+    childkit::KorboSandbox box(fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "line-drawing-print");
+    const fs::path file = box.driveC / "lines.kq4";
+    fs::copy_file(path, file, fs::copy_options::overwrite_existing);
+    // The program reads its holidays from the holiday file of drive C.
+    std::ofstream(box.driveC / "korbo31") << "1/1/1991\n";
+    const childkit::ChildRun r = childkit::RunChild(childkit::KorboBinary(), {file.string(), "/print"}, box.Env(), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
+    std::vector<fs::path> pdfs;
+    for (const fs::path& p : box.PrintFiles())
+        if (p.extension() == ".pdf") pdfs.push_back(p);
+    ASSERT_EQ(1u, pdfs.size());
+    const std::string info = childkit::CommandOutput("pdfinfo '" + pdfs[0].string() + "'");
+    EXPECT_NE(std::string::npos, info.find("Pages:")) << info;
+    const Page one = renderPdfPage(pdfs[0], 1, box.root);
+    ASSERT_GT(one.width, 0);
+    EXPECT_TRUE(one.near((a + split) / 2, barY + 1, kit::PalettePixel(kBar), 3)) << "bar fill before the date";
+    EXPECT_FALSE(one.near((split + b) / 2, barY + 1, kit::PalettePixel(kBar), 2)) << "no fill after the date";
+    EXPECT_TRUE(one.near((split + b) / 2, barY + 1, kit::PalettePixel(kBack), 2)) << "background after the date";
+    EXPECT_TRUE(one.near(left, midY, kit::PalettePixel(kSilver), 4)) << "holiday";
+    EXPECT_TRUE(one.near(split, midY + 40, kit::PalettePixel(kToday), 4)) << "current-date line";
+    const int targetPage = 30 / std::max<int>(s.nLinesPerPage, 1) + 1;
+    const Page there = renderPdfPage(pdfs[0], targetPage, box.root);
+    ASSERT_GT(there.width, 0);
+    EXPECT_TRUE(there.near(target, top + 10, kit::PalettePixel(kLink), 4)) << "the link's stub on page " << targetPage;
 }
 
 } // namespace
