@@ -110,3 +110,39 @@ TEST_F(LineRedraw, NothingForAnotherPageOrNoSelection) {
 }
 
 } // namespace
+
+namespace {
+
+// Repaints with connectors in every style, links with arrowheads, the grid, holidays and
+// the current-date line keep the number of live pens, brushes and regions.
+TEST_F(LineRedraw, RepaintsKeepTheLiveDrawingObjects) {
+    SCHED& s = S();
+    kit::ChartBuilder b;
+    for (int line = 5; line < 15; ++line) {
+        b.Symbol(line, {.dayNo = 30, .month = 1, .day = 30, .year = 1991});
+        b.Symbol(line, {.dayNo = 150, .month = 5, .day = 30, .year = 1991});
+        b.Symbol(line, {.dayNo = 300, .month = 10, .day = 27, .year = 1991});
+        b.Connector(line, 0, 1, line % 10).Connector(line, 0, 2, (line + 4) % 10).Link(line, 1, line + 12, 0, line % 4);
+    }
+    for (size_t e = 0; e < 10; ++e) {
+        s.aPaletteConn.connType()[e] = int16_t(e * 3 % 27 + (e % 4 == 0 ? 100 : 0));
+        s.aPaletteConn.fillPattern()[e] = int16_t(e);
+    }
+    s.aPaletteVConn.shape() = {2, 3, 4, 8};
+    s.bConnectorsDateSensitive = 1;
+    s.dtAsOf = DATEREC{6, 1, 1991, 0};
+    s.aHorzGrid = {1, 4, 7, 0, 1, 1};
+    s.bLineGuides = 1;
+    s.bShowCurDateLine = 1;
+    s.nCurDateLineWidth = 5;
+    s.nCurDateLineStyle = 2;
+    for (int k = 0; k < 3; ++k) kit::PaintPane(pane);
+    const int pens = GdiObjectCounters(GdiCount::Pen).live, brushes = GdiObjectCounters(GdiCount::Brush).live;
+    const int regions = GdiObjectCounters(GdiCount::Region).live;
+    for (int k = 0; k < 100; ++k) kit::PaintPane(pane);
+    EXPECT_EQ(pens, GdiObjectCounters(GdiCount::Pen).live);
+    EXPECT_EQ(brushes, GdiObjectCounters(GdiCount::Brush).live);
+    EXPECT_EQ(regions, GdiObjectCounters(GdiCount::Region).live);
+}
+
+} // namespace
