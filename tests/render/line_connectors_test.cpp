@@ -136,11 +136,13 @@ TEST_F(LineConnectors, BadTargetsAndEntriesDrawNothing) {
     for (int entry : {-1, 10}) EXPECT_TRUE(Bars(300, 500, entry).empty()) << entry;
     for (int target : {0, -1, 2, 200}) EXPECT_TRUE(Bars(300, 500, 0, target).empty()) << target;
     // A symbol number outside the symbols, and a line with one symbol.
+    EXPECT_FALSE(Bars(300, 500).empty());
     LockChartBlocks();
     const int32_t keep = s->lpSymMap[0].aSymbolNo[1];
     s->lpSymMap[0].aSymbolNo[1] = s->nLastSymbol + 5;
-    EXPECT_TRUE(Bars(300, 500).empty());
-    LockChartBlocks();
+    GdiClearCallLog();
+    DrawLineBars(0, 0);
+    EXPECT_TRUE(Paths().empty());
     s->lpSymMap[0].aSymbolNo[1] = keep;
     s->lpTaskLines[0].nLastSym = 0;
     EXPECT_TRUE(Bars(300, 500).empty());
