@@ -1,5 +1,6 @@
-// The grid of the page's task lines, the holiday bands and the current-date line. Until
-// their painters are built, the calls are only logged.
+// The grid of the page's task lines (lines or shaded bands in the date area and the two
+// column blocks, with per-line overrides, and the screen's line guides), the holiday
+// bands and the current-date line.
 #pragma once
 
 void DrawTaskLineGrid();

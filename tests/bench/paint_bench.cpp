@@ -1,9 +1,14 @@
 // Repainting page 1 of a large chart in a 1920 x 1080 main pane, against the same repaint
 // of a 400-line chart whose page 1 and its links are identical, and a floor that reads
 // every task link of the large chart once: the page painter's road with the task lines'
-// cell texts, symbols, date labels and symbol texts. The painters that are still
-// stand-ins draw nothing.
+// cell texts, symbols, date labels, symbol texts, connectors and links. The painters that
+// are still stand-ins draw nothing. The grid benchmark repaints a page of 300 lines with
+// bands in all three blocks, guides and 300 holidays at fit in window.
 #include "tests/bench/paint_bench_chart.h"
+
+#include "core/holidays.h"
+#include "render/line_grid.h"
+#include "render/pens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,5 +73,54 @@ void BM_ReadEveryLinkFloor(benchmark::State& state) {
     UnlockChartBlocks();
 }
 BENCHMARK(BM_ReadEveryLinkFloor)->Unit(benchmark::kMillisecond);
+
+// The grid, holidays and current-date line of a 300-line page at fit in window: the three
+// drawers on the pane's DC after a full paint set the page up (range 0: 1 with the rest
+// of the repaint, the whole page repainted).
+void BM_GridPage(benchmark::State& state) {
+    BenchChart& chart = chartOf(400);
+    SCHED& s = *lpSched;
+    const int16_t perPage = s.nLinesPerPage;
+    s.nLinesPerPage = 300;
+    s.nZoom = 0;
+    s.aHorzGrid = {1, 4, 7, 0, 1, 1};
+    s.bLineGuides = 1;
+    s.bShadeHolidays = 1;
+    s.bShowCurDateLine = 1;
+    s.nCurDateLineWidth = 3;
+    s.nCurDateLineStyle = 2;
+    const bool ownTables = !lpHolidays;
+    if (ownTables) AllocHolidayTables();
+    for (int k = 0; k < kMaxHolidays; ++k)
+        lpHolidays[k] = {int16_t(2020 + k / 150), int16_t(1 + k % 12), int16_t(1 + k % 28)};
+    nLastHoliday = kMaxHolidays - 1;
+    bRelayoutLines = 1;
+    chart.repaint();
+    if (state.range(0)) {
+        for (auto _ : state) chart.repaint();
+    } else {
+        HDC dc = GetDC(chart.pane);
+        const HDC saved = hdcOut;
+        hdcOut = dc;
+        hwndDrawPane = chart.pane;
+        nOutputKind = OUT_SCREEN;
+        for (auto _ : state) {
+            ShadeHolidays();
+            DrawTaskLineGrid();
+            DrawCurrentDateLine();
+        }
+        hdcOut = saved;
+        ReleaseDC(chart.pane, dc);
+        ResetDrawingCaches();
+    }
+    nLastHoliday = -1;
+    if (ownTables) FreeHolidayTables();
+    s.aHorzGrid = {0, 0, 18, 0, 0, 0};
+    s.bLineGuides = s.bShadeHolidays = s.bShowCurDateLine = 0;
+    s.nLinesPerPage = perPage;
+    s.nZoom = 200;
+    bRelayoutLines = 1;
+}
+BENCHMARK(BM_GridPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

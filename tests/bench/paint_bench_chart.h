@@ -185,7 +185,7 @@ inline void fillSymbolPalette() {
 // The content of the current chart: `lines` lines of 16 symbols with texts in ten columns,
 // 50 lines a page, two heading levels, three titles (the third one given), the page caption
 // and the as-of date; slots 0 and 8 of every line link to the same slot 120 lines below,
-// slots 4 and 12 to 70 lines above.
+// slots 4 and 12 to 70 lines above; every symbol has two connectors.
 inline void FillChartContent(int lines, const char* title3) {
     SCHED& s = *lpSched;
     s.nLinesPerPage = 50;
@@ -241,6 +241,28 @@ inline void FillChartContent(int lines, const char* title3) {
         for (int slot : {4, 12})
             if (n - 70 >= 0) AddTaskLink(n, slot, n - 70, slot, 2);
     }
+    // Two connectors from every symbol but the last ones (to the next and the one after),
+    // their palette styles spread over 0..26, every third one drawn plain (100 more).
+    for (int e = 0; e < 10; ++e) {
+        const int style = (e * 3 + e / 9) % 27;
+        s.aPaletteConn.connType()[size_t(e)] = int16_t(style + (e % 3 == 2 ? 100 : 0));
+        s.aPaletteConn.fillColor()[size_t(e)] = int16_t(1 + e);
+        s.aPaletteConn.fillPattern()[size_t(e)] = int16_t(e % 4);
+        s.aPaletteConn.linePattern()[size_t(e)] = int16_t(e % 4);
+        s.aPaletteConn.lineColor()[size_t(e)] = 18;
+    }
+    for (int n = 0; n < lines; ++n)
+        for (int k = 0; k < 16; ++k) {
+            SYM2& b = s.lpSym2[s.lpSymMap[n].aSymbolNo[size_t(k)]];
+            if (k + 1 < 16) b.nNextSym = int16_t(k + 1), b.nNextStyle = int16_t((n + k) % 10);
+            if (k + 2 < 16) b.nNextSym2 = int16_t(k + 2), b.nNextStyle2 = int16_t((n + k + 5) % 10);
+        }
+    // The link palette: shapes with arrowheads (2, 3, 8) and the elbow.
+    s.aPaletteVConn.shape() = {2, 3, 8, 0};
+    s.aPaletteVConn.color() = {18, 6, 3, 11};
+    s.aPaletteVConn.linePattern() = {0, 1, 2, 0};
+    s.bConnectorsDateSensitive = 1;
+    s.dtAsOf = DATEREC{6, 1, 2020, 0};
     UnlockChartBlocks();
 }
 

@@ -120,11 +120,21 @@ TEST_F(DrawObjects, LineEndsBecomeArrowheads) {
         LockLineObjects();
         S().lpLineObjs[0].lineEnds() = int16_t(c.ends);
         aPainterCalls.clear();
+        GdiClearCallLog();
+        GdiLogDC(dc, true);
         EXPECT_EQ(1, DrawLineObject(dc, 0, 0));
+        GdiLogDC(dc, false);
         std::vector<std::vector<int32_t>> heads;
         for (const PainterCall& p : aPainterCalls)
             if (p.name == "DrawArrowHead") heads.push_back(p.args);
         EXPECT_EQ(c.heads, heads) << "ends " << c.ends;
+        // Each head is a filled triangle with its apex at the tip.
+        const std::vector<GdiCall> polys = GdiCallsNamed("Polygon");
+        ASSERT_EQ(c.heads.size(), polys.size()) << "ends " << c.ends;
+        for (size_t k = 0; k < polys.size(); ++k) {
+            EXPECT_EQ(c.heads[k][2], polys[k].args[2]) << "ends " << c.ends;
+            EXPECT_EQ(c.heads[k][3], polys[k].args[3]) << "ends " << c.ends;
+        }
     }
     EXPECT_EQ(1, DrawLineObject(dc, 5, 0)) << "an index outside the list draws nothing";
     ReleaseDC(pane, dc);

@@ -5,6 +5,7 @@
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/holidays.h"
 #include "core/sched.h"
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
@@ -18,6 +19,7 @@
 #include "shell/shell_enums.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/kit/task_line_chart.h"
 
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -37,6 +40,11 @@ constexpr int kBoxBorder = 6; // Red
 constexpr int kLine = 13;     // Green
 constexpr int kSymbolFill = kit::kTaskLineSymbolFill;
 constexpr int kSymbolOutline = kit::kTaskLineSymbolOutline;
+constexpr int kBar = 11;      // Navy: the connector of line 4, split at the as-of date
+constexpr int kLink = 12;     // the link from line 4 to page 2
+constexpr int kGrid = 4;      // the grid line under line 6 and the band of line 8
+constexpr int kToday = 9;     // the current-date line
+constexpr int kSilver = 7;    // holiday shading
 
 void addObject(int type, std::array<int16_t, 8> words) {
     SCHED& s = *lpSched;
@@ -76,6 +84,34 @@ void buildFixtureChart(SCHED& s) {
     s.nFrameColor = int16_t(kFrame);
     s.nFrameThickness = 1;
     kit::AddTaskLineContent(s);
+    // Line 4: two symbols joined by a bar that the as-of date splits, and a link to a
+    // line on the second page; a grid line under line 6, a band on line 8; the first day
+    // a holiday; the current-date line.
+    kit::ChartBuilder b;
+    b.Symbol(4, {.dayNo = 60, .month = 3, .day = 1, .year = 1991});
+    b.Symbol(4, {.dayNo = 260, .month = 9, .day = 17, .year = 1991});
+    b.Symbol(30, {.dayNo = 200, .month = 7, .day = 19, .year = 1991});
+    b.Connector(4, 0, 1, 3).Link(4, 0, 30, 0, 1);
+    s.aPaletteConn.connType()[3] = 1;
+    s.aPaletteConn.fillColor()[3] = kBar;
+    s.aPaletteConn.fillPattern()[3] = 0;
+    s.aPaletteConn.linePattern()[3] = 0;
+    s.aPaletteConn.lineColor()[3] = kBar;
+    s.aPaletteVConn.shape()[1] = 0;
+    s.aPaletteVConn.color()[1] = kLink;
+    s.aPaletteVConn.linePattern()[1] = 3;
+    s.bConnectorsDateSensitive = 1;
+    s.aHorzGrid = {0, 0, kGrid, 0, 0, 0};
+    b.Grid(6, 3, kGrid).Grid(8, 4, kGrid);
+    LockChartBlocks();
+    s.lpTaskLines[6].nGridDate = 1;
+    s.lpTaskLines[8].nGridDate = 1;
+    s.bLineGuides = 0;
+    s.bShadeHolidays = 1;
+    s.bShowCurDateLine = 1;
+    s.nCurDateLineColor = kToday;
+    s.nCurDateLineStyle = 0;
+    s.nCurDateLineWidth = 3;
     addObject(1, {1, 3000, 4000, 5000, 6000, 19, kBoxBorder, 0});
     addObject(0, {1, 6000, 4000, 8000, 4000, kLine, 0, 0});
 }
@@ -101,10 +137,46 @@ bool near(const Surface& p, int x, int y, uint32_t c, int d = 1) {
     return countPixels(p, RECT{x - d, y - d, x + d + 1, y + d + 1}, c) > 0;
 }
 
+// A page of a PDF rendered at 96 dpi: the size and the RGB bytes (pdftoppm's P6 form).
+struct Page {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // Whether a pixel within d of (x, y) is within 60 of colour c (0xAARRGGBB) on each channel.
+    bool near(int x, int y, uint32_t c, int d) const {
+        const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+        for (int yy = std::max(0, y - d); yy <= std::min(height - 1, y + d); ++yy)
+            for (int xx = std::max(0, x - d); xx <= std::min(width - 1, x + d); ++xx) {
+                const unsigned char* p = &rgb[size_t(yy * width + xx) * 3];
+                if (std::abs(p[0] - r) < 60 && std::abs(p[1] - g) < 60 && std::abs(p[2] - b) < 60) return true;
+            }
+        return false;
+    }
+};
+
+Page renderPdfPage(const std::filesystem::path& pdf, int page, const std::filesystem::path& folder) {
+    const std::string stem = (folder / ("page" + std::to_string(page))).string();
+    childkit::CommandOutput("pdftoppm -r 96 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                            " -singlefile '" + pdf.string() + "' '" + stem + "'");
+    Page out;
+    std::ifstream in(stem + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> out.width >> out.height >> maxval;
+    in.get();
+    if (magic != "P6" || out.width <= 0 || out.height <= 0) return Page{};
+    out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+    in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
+    return out;
+}
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         kit::PreparePrinterAndFonts();
+        ownHolidays = !lpHolidays;
+        if (ownHolidays) AllocHolidayTables();
+        lpHolidays[0] = {1991, 1, 1};
+        nLastHoliday = 0;
         path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/end_to_end.kq4";
         {
             kit::ScopedChart source;
@@ -130,6 +202,8 @@ class EndToEnd : public ::testing::Test {
         s.hChartFile = 0;
         DestroyWindow(pane);
         chart.reset();
+        nLastHoliday = -1;
+        if (ownHolidays) FreeHolidayTables();
         kit::ReleasePrinterBlocks();
     }
     // Paints the pane twice (the second pass classes its update by the first one's
@@ -192,6 +266,32 @@ class EndToEnd : public ::testing::Test {
         SCHED& s = chart->MakeCurrent();
         return X(s.nDateLeft + int((s.nDateRight - s.nDateLeft) * (day - 0.5) / s.lSpanDays));
     }
+    // The connectors, links, grid, holiday and current-date line on page 1.
+    void checkLineDrawing(const Surface& p, const char* where) {
+        SCHED& s = chart->MakeCurrent();
+        LockChartBlocks();
+        const uint32_t back = kit::PalettePixel(kBack);
+        const int barY = Y(s.lpTaskLines[4].nLineY2);
+        const int split = lAsOfX(s);
+        const int a = symbolX(60), b = symbolX(260);
+        EXPECT_EQ(kit::PalettePixel(kBar), p.pixel((a + split) / 2, barY + 1)) << where << ": bar fill before the date";
+        EXPECT_EQ(back, p.pixel((split + b) / 2, barY + 1)) << where << ": the background after it";
+        EXPECT_TRUE(near(p, (split + b) / 2, barY - Y(int16_t(s.dLineSpacing)) / 4, kit::PalettePixel(kBar), 8))
+            << where << ": the bar's outline after the date";
+        // The link runs down to the bottom of the task lines at the target's date.
+        EXPECT_TRUE(near(p, symbolX(200), Y(s.nLinesBottom) - 4, kit::PalettePixel(kLink), 3)) << where << ": link";
+        // The grid line under line 6 across the date area, the band of line 8.
+        const int gridY = Y(int16_t(s.nLinesTop + 7 * s.dLineSpacing));
+        EXPECT_TRUE(near(p, X(4500), gridY, kit::PalettePixel(kGrid), 2)) << where << ": grid line";
+        const int bandY = Y(int16_t(s.nLinesTop + 8.6 * s.dLineSpacing));
+        EXPECT_EQ(kit::PalettePixel(kGrid), p.pixel(X(4500), bandY)) << where << ": grid band";
+        // The holiday's slot at the left edge of the date area, the current-date line.
+        EXPECT_EQ(kit::PalettePixel(kSilver), p.pixel(X(s.nDateLeft), Y(int16_t(s.nLinesTop + 2.5 * s.dLineSpacing))))
+            << where << ": holiday";
+        EXPECT_TRUE(near(p, split, Y(int16_t(s.nLinesTop + 3.5 * s.dLineSpacing)), kit::PalettePixel(kToday), 1))
+            << where << ": current-date line";
+    }
+    bool ownHolidays = false;
     std::string path;
     std::unique_ptr<kit::ScopedChart> chart;
     HWND pane;
@@ -205,6 +305,7 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     bRelayoutLines = 1;
     const Surface full = paintPane("end_to_end_100");
     checkFacts(full, "100 %");
+    checkLineDrawing(full, "100 %");
     const int cornerX = X(s.nLeftMargin), cornerY = Y(s.nHeadTop);
 
     s.nZoom = 200;
@@ -216,12 +317,56 @@ TEST_F(EndToEnd, ScreenFitAndPrinterShowTheChart) {
     MoveWindow(pane, 0, 0, 800, 620, TRUE);
     const Surface fit = paintPane("end_to_end_fit");
     checkFacts(fit, "fit in window");
+    checkLineDrawing(fit, "fit in window");
 
     const Surface paper = kit::PrintPage(s);
     keep(paper, "end_to_end_printer");
     ASSERT_FALSE(paper.empty());
     checkFacts(paper, "printer");
+    checkLineDrawing(paper, "printer");
     writePictures();
+}
+
+// The user's view: the built program prints the chart file to its PDF printer; the page
+// rendered back shows the bar's fill before the split and the background after it, the
+// holiday, the current-date line and, on the target's page, the stub of the link from
+// page 1.
+TEST_F(EndToEnd, TheBuiltProgramPrintsConnectorsGridAndDates) {
+    namespace fs = std::filesystem;
+    SCHED& s = chart->MakeCurrent();
+    s.nZoom = 100;
+    bRelayoutLines = 1;
+    paintPane("end_to_end_layout");
+    LockChartBlocks();
+    const int barY = Y(s.lpTaskLines[4].nLineY2), split = lAsOfX(s);
+    const int a = symbolX(60), b = symbolX(260), target = symbolX(200);
+    const int left = X(s.nDateLeft), midY = Y(int16_t(s.nLinesTop + 2.5 * s.dLineSpacing));
+    const int top = Y(s.nLinesTop);
+    childkit::KorboSandbox box(fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "line-drawing-print");
+    const fs::path file = box.driveC / "lines.kq4";
+    fs::copy_file(path, file, fs::copy_options::overwrite_existing);
+    // The program reads its holidays from the holiday file of drive C.
+    std::ofstream(box.driveC / "korbo31") << "1/1/1991\n";
+    const childkit::ChildRun r = childkit::RunChild(childkit::KorboBinary(), {file.string(), "/print"}, box.Env(), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
+    std::vector<fs::path> pdfs;
+    for (const fs::path& p : box.PrintFiles())
+        if (p.extension() == ".pdf") pdfs.push_back(p);
+    ASSERT_EQ(1u, pdfs.size());
+    const std::string info = childkit::CommandOutput("pdfinfo '" + pdfs[0].string() + "'");
+    EXPECT_NE(std::string::npos, info.find("Pages:")) << info;
+    const Page one = renderPdfPage(pdfs[0], 1, box.root);
+    ASSERT_GT(one.width, 0);
+    EXPECT_TRUE(one.near((a + split) / 2, barY + 1, kit::PalettePixel(kBar), 3)) << "bar fill before the date";
+    EXPECT_FALSE(one.near((split + b) / 2, barY + 1, kit::PalettePixel(kBar), 2)) << "no fill after the date";
+    EXPECT_TRUE(one.near((split + b) / 2, barY + 1, kit::PalettePixel(kBack), 2)) << "background after the date";
+    EXPECT_TRUE(one.near(left, midY, kit::PalettePixel(kSilver), 4)) << "holiday";
+    EXPECT_TRUE(one.near(split, midY + 40, kit::PalettePixel(kToday), 4)) << "current-date line";
+    const int targetPage = 30 / std::max<int>(s.nLinesPerPage, 1) + 1;
+    const Page there = renderPdfPage(pdfs[0], targetPage, box.root);
+    ASSERT_GT(there.width, 0);
+    EXPECT_TRUE(there.near(target, top + 10, kit::PalettePixel(kLink), 4)) << "the link's stub on page " << targetPage;
 }
 
 } // namespace

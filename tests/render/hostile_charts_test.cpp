@@ -5,6 +5,7 @@
 #include "chartwin/drawobj.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/holidays.h"
 #include "core/records.h"
 #include "core/sched.h"
 #include "platform/gdi_test.h"
@@ -97,6 +98,32 @@ void spreadPalette(SCHED& s) {
         s.lpSym1[n].nTextVPlace = int16_t(n % 3);
     }
     s.nSymDateFormat = 2;
+}
+
+// Two connectors from every symbol of the first 30 lines, in palette entries 0..9.
+void addConnectors(SCHED& s) {
+    kit::ChartBuilder b;
+    for (int line = 0; line < 30; ++line) {
+        b.Connector(line, 0, 1, line % 10);
+        b.Connector(line, 0, 2, (line + 3) % 10);
+        b.Connector(line, 1, 2, (line + 5) % 10);
+    }
+    LockChartBlocks();
+    (void)s;
+}
+
+// 300 holidays from 1899 to 2101, 30 February among them; a list made here is freed
+// before the test's chart is.
+bool bOwnHolidays = false;
+void fillHolidays() {
+    if (!lpHolidays) bOwnHolidays = AllocHolidayTables();
+    for (int k = 0; k < kMaxHolidays; ++k) {
+        const int year = 1899 + k * 202 / (kMaxHolidays - 1);
+        lpHolidays[k] = {int16_t(year), int16_t(k % 12 + 1), int16_t(k % 5 == 0 ? 30 : k % 31 + 1)};
+    }
+    lpHolidays[7] = {1991, 2, 30};
+    lpHolidays[8] = {1991, 1, 1};
+    nLastHoliday = kMaxHolidays - 1;
 }
 
 struct Damage {
@@ -329,6 +356,124 @@ const Damage kDamages[] = {
          }
          kit::ChartBuilder().Cell(1, 1, 0, "Aligned\ttext").Cell(2, 0, 1, "x");
      }},
+    {"connector palette styles, patterns, pens and colours",
+     [](SCHED& s) {
+         addConnectors(s);
+         const int16_t styles[] = {-1, 27, 99, 100, 126, 127, 128, 32767, 124, 1};
+         const int16_t patterns[] = {-1, 12, 3, 0, 11};
+         const int16_t pens[] = {-1, 4, 1, 3};
+         const int16_t colours[] = {-3, 19, 99, 6};
+         for (size_t e = 0; e < 10; ++e) {
+             s.aPaletteConn.connType()[e] = styles[e];
+             s.aPaletteConn.fillPattern()[e] = patterns[e % 5];
+             s.aPaletteConn.linePattern()[e] = pens[e % 4];
+             s.aPaletteConn.fillColor()[e] = colours[e % 4];
+             s.aPaletteConn.lineColor()[e] = colours[(e + 1) % 4];
+         }
+         s.bConnectorsDateSensitive = 1;
+         s.dtAsOf = {6, 1, 1991, 0};
+     }},
+    {"every connector style split at the date",
+     [](SCHED& s) {
+         addConnectors(s);
+         for (size_t e = 0; e < 10; ++e) s.aPaletteConn.connType()[e] = int16_t(e * 3 % 27 + (e % 3 == 0 ? 100 : 0));
+         s.bConnectorsDateSensitive = 1;
+         s.dtAsOf = {3, 1, 1991, 0};
+     }},
+    {"connector targets and equal positions",
+     [](SCHED& s) {
+         addConnectors(s);
+         LockChartBlocks();
+         const int16_t targets[] = {-1, 0, 3, 200, -32768, 32767};
+         for (int32_t n = 0; n <= s.nLastSymbol; ++n) {
+             s.lpSym2[n].nNextSym = targets[n % 6];
+             s.lpSym2[n].nNextSym2 = targets[(n + 2) % 6];
+             s.lpSym2[n].nNextStyle = int16_t(n % 2 ? -1 : 9);
+             s.lpSym2[n].nNextStyle2 = int16_t(n % 2 ? 10 : 32767);
+         }
+         s.lpSym1[s.lpSymMap[2].aSymbolNo[1]].lSymDayNo = s.lpSym1[s.lpSymMap[2].aSymbolNo[0]].lSymDayNo;
+     }},
+    {"vertical palette shapes -1 and 9",
+     [](SCHED& s) {
+         s.aPaletteVConn.shape() = {-1, 9, 8, 7};
+         s.aPaletteVConn.color() = {-3, 99, 19, 18};
+         s.aPaletteVConn.linePattern() = {-1, 4, 2, 99};
+     }},
+    {"as-of before the start with offsets",
+     [](SCHED& s) {
+         s.dtAsOf = {6, 1, 1980, 0};
+         addConnectors(s);
+         LockChartBlocks();
+         for (int line = 0; line < 30; ++line) {
+             s.lpTaskLines[line].nDateOffsetDir = int16_t(line % 2);
+             s.lpTaskLines[line].nDateOffsetDays = int16_t(line % 3 ? 9999 : 0);
+         }
+         s.bConnectorsDateSensitive = 1;
+     }},
+    {"as-of after the end, span 0",
+     [](SCHED& s) {
+         s.dtAsOf = {6, 1, 2030, 0};
+         addConnectors(s);
+         LockChartBlocks();
+         for (int line = 0; line < 30; ++line) {
+             s.lpTaskLines[line].nDateOffsetDir = int16_t(line % 2);
+             s.lpTaskLines[line].nDateOffsetDays = 9999;
+         }
+         s.bConnectorsDateSensitive = 1;
+         s.lSpanDays = 0;
+     }},
+    {"grid types and overrides",
+     [](SCHED& s) {
+         s.aHorzGrid = {1, 99, 99, 1, 1, 1};
+         s.bLineGuides = 1;
+         LockChartBlocks();
+         const int16_t types[] = {-1, 5, 99, 4, 2};
+         const int16_t flags[] = {-2, 2, 99, 0, 1};
+         for (int line = 0; line < 30; ++line) {
+             TASKLINE& t = s.lpTaskLines[line];
+             t.nGridStyle = types[line % 5];
+             t.nGridColor = int16_t(line % 2 ? 19 : -3);
+             t.nGridDate = flags[line % 5];
+             t.nGridLeft = flags[(line + 1) % 5];
+             t.nGridRight = flags[(line + 2) % 5];
+         }
+     }},
+    {"grid bands with 1 line a page", [](SCHED& s) {
+         s.aHorzGrid = {1, 4, 3, 0, 1, 1};
+         s.nLinesPerPage = 1;
+     }},
+    {"grid bands with 300 lines a page", [](SCHED& s) {
+         s.aHorzGrid = {1, 4, 3, 0, 1, 1};
+         s.bLineGuides = 1;
+         s.nLinesPerPage = 300;
+     }},
+    {"300 holidays from 1899 to 2101",
+     [](SCHED& s) {
+         s.bShadeHolidays = 1;
+         fillHolidays();
+     }},
+    {"current-date widths and types",
+     [](SCHED& s) {
+         s.bShowCurDateLine = 1;
+         s.nCurDateLineWidth = 99;
+         s.nCurDateLineStyle = 7;
+         s.nCurDateLineColor = -3;
+         s.dtAsOf = {6, 1, 1991, 0};
+     }},
+    {"current-date width -1 type -1",
+     [](SCHED& s) {
+         s.bShowCurDateLine = 1;
+         s.nCurDateLineWidth = -1;
+         s.nCurDateLineStyle = -1;
+         s.nCurDateLineColor = 99;
+     }},
+    {"current-date width 6 type 3",
+     [](SCHED& s) {
+         s.bShowCurDateLine = 1;
+         s.nCurDateLineWidth = 6;
+         s.nCurDateLineStyle = 3;
+         s.dtAsOf = {12, 31, 1991, 0};
+     }},
     {"column widths 0, 0.021 and 50",
      [](SCHED& s) {
          s.fLeftColWidth = {0, 0.021f, 50.0f, 0, 0};
@@ -422,6 +567,9 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
         kit::UseTestPrinter();
     }
     DestroyWindow(pane);
+    nLastHoliday = -1;
+    if (bOwnHolidays) FreeHolidayTables();
+    bOwnHolidays = false;
     chart.reset();
     kit::ReleasePrinterBlocks();
 }
@@ -463,6 +611,9 @@ TEST(HostileChartsRepeated, NoObjectLeftAfterAHundredPasses) {
     kit::PaintPane(pane);
     for (int k = 0; k < 4; ++k) EXPECT_LE(GdiObjectCounters(kinds[k]).live, before[k]) << k;
     DestroyWindow(pane);
+    nLastHoliday = -1;
+    if (bOwnHolidays) FreeHolidayTables();
+    bOwnHolidays = false;
     chart.reset();
     kit::ReleasePrinterBlocks();
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi_test.h"
 #include "platform/win.h"
 #include "render/call_log.h"
+#include "render/chart_mapping.h"
 #include "render/chart_painter.h"
 #include "render/output.h"
 #include "render/page_layout.h"
@@ -101,11 +102,15 @@ void DrawPage() {
     GdiLogAll(false);
     DropLinkIndex();
 }
+// The stubs among the drawn lines: vertical, from the top or the bottom of the task-line
+// area (the links' own connectors start at their source symbols).
 std::vector<Stub> Stubs() {
     std::vector<Stub> out;
     const std::vector<GdiCall>& log = GdiCallLog();
+    const int top = LogicalToDeviceY(lpSched->nLinesTop), bottom = LogicalToDeviceY(lpSched->nLinesBottom);
     for (size_t i = 0; i + 1 < log.size(); ++i)
-        if (log[i].name == "MoveTo" && log[i + 1].name == "LineTo")
+        if (log[i].name == "MoveTo" && log[i + 1].name == "LineTo" &&
+            log[i].args[0] == log[i + 1].args[0] && (log[i].args[1] == top || log[i].args[1] == bottom))
             out.push_back({log[i].args[0], log[i].args[1], log[i + 1].args[1],
                            log[i + 1].penInfo.lopnStyle, log[i + 1].penInfo.lopnColor});
     return out;
