@@ -19,6 +19,7 @@ CommandHandler FindCommand(UINT id);
 void RegisterFileCommands();
 void RegisterViewCommands();
 void RegisterHelpCommands();
+void RegisterFileMenuCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;
