@@ -21,7 +21,10 @@
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/dispatcher.h"
+#include "shell/cursors.h"
 #include "shell/export_stand_in.h"
+#include "shell/metafile_export_stand_in.h"
+#include "render/chart_painter.h"
 #include "shell/file_dialogs.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
@@ -165,6 +168,29 @@ void onExportData(HWND, UINT id, LPARAM) {
     InvalidateChart();
 }
 
+// Export Graphics: the current page painted into the chosen metafile, made placeable.
+// The output kind is the screen's again on every path.
+void onExportGraphics(HWND, UINT, LPARAM) {
+    EndsEditing();
+    if (ChartIsLocked() && ChooseMetafileExportFile(lpSched->hwndChart) && ChartIsLocked()) {
+        const HCURSOR before = ShowChartCursor(hcurWait);
+        nOutputKind = OUT_METAFILE;
+        RelayoutGrid();
+        RelayoutHeadings();
+        PaintChart(lpSched->hwndMainPane);
+        if (ChartIsLocked()) {
+            ReadMetafileFile(lpSched->hwndChart);
+            WritePlaceableMetafile(lpSched->hwndChart);
+        }
+        ShowChartCursor(before);
+        Relayout();
+        if (hExportFile > 0) _lclose(hExportFile);
+        hExportFile = 0;
+        InvalidateChart();
+    }
+    nOutputKind = OUT_SCREEN;
+}
+
 void onEndPreview(HWND, UINT, LPARAM) {
     if (!NeedsChart()) return;
     EndsEditing();
@@ -204,6 +230,7 @@ void RegisterFileMenuCommands() {
     for (UINT id : {CMD_EXPORTBASIC, CMD_EXPORTBASICOPT1, CMD_EXPORTBASICOPT12, CMD_EXPORTEXPANDED,
                     CMD_EXPORTEXPANDED10})
         RegisterCommand(id, onExportData);
+    RegisterCommand(CMD_EXPORTGRAPHICS, onExportGraphics);
     RegisterCommand(CMD_ENDPREVIEW, onEndPreview);
     RegisterCommand(CMD_PRINTPROGRESS, onPrintProgress);
 }

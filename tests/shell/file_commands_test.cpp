@@ -13,6 +13,8 @@
 #include "shell/button_bar_state.h"
 #include "shell/commands.h"
 #include "shell/export_stand_in.h"
+#include "shell/metafile_export_stand_in.h"
+#include "render/invalidate.h"
 #include "shell/file_dialog_run.h"
 #include "shell/recent_files.h"
 #include "shell/shell_enums.h"
@@ -281,6 +283,38 @@ TEST_F(ProgramTest, APathTooLongForTheDialogsBufferIsToldAndTakenAsCancel) {
                        .caption("Korbo Common Dialogs"));
     Command(CMD_OPENCHART);
     EXPECT_EQ(before, Charts().size());
+}
+
+} // namespace
+
+namespace {
+
+using kit::ProgramTest;
+
+TEST_F(ProgramTest, ExportGraphicsPaintsThePageIntoTheChosenMetafileOnly) {
+    ASSERT_TRUE(Start());
+    const HWND chart = ActiveChart();
+    MetafileReadCalls().clear();
+    PlaceableWriteCalls().clear();
+    const std::string path = (DriveC() / "chart.wmf").string();
+
+    kit::ExpectSaveDialogCancel("Export Graphics Metafile");
+    Command(CMD_EXPORTGRAPHICS);
+    EXPECT_EQ(OUT_SCREEN, nOutputKind);
+    EXPECT_TRUE(MetafileReadCalls().empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    kit::ExpectSaveDialog("Export Graphics Metafile", path);
+    const int before = nChartInvalidations;
+    Command(CMD_EXPORTGRAPHICS);
+    EXPECT_EQ(OUT_SCREEN, nOutputKind);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 18u) << "the page was painted into the file";
+    EXPECT_EQ(std::vector<HWND>{chart}, MetafileReadCalls());
+    EXPECT_EQ(std::vector<HWND>{chart}, PlaceableWriteCalls());
+    EXPECT_EQ(0, hExportFile);
+    EXPECT_GT(nChartInvalidations, before);
+    EXPECT_STREQ(path.c_str(), szMetafileFile);
 }
 
 } // namespace
