@@ -12,6 +12,8 @@
 #include "core/date_shift.h"
 #include "core/records.h"
 #include "platform/controls.h"
+#include "platform/profile.h"
+#include "platform/dlg.h"
 #include "shell/commands.h"
 #include "shell/edit_dialogs.h"
 #include "shell/status_bar.h"
@@ -291,6 +293,78 @@ TEST_F(EditDialogsTest, DependencyModeAndTheCalculatedDateToggleWithTheirChecks)
     EXPECT_NE(calc, bShowCalcDate);
     EXPECT_TRUE(kit::FindMenuItem(hMainMenu, CMD_SHOWCALCDATE).checked);
     EXPECT_EQ(0, S().bModified);
+}
+
+} // namespace
+
+namespace {
+
+// Every dialog of this file and the preferences, opened by its command over a damaged
+// chart and answered with hostile text, OK then Cancel: no crash, no read past an array.
+TEST_F(EditDialogsTest, TheDialogsSurviveHostileChartsAndTyping) {
+    WritePrivateProfileString("Korbo 4.0", "charts", std::string(300, 'c').c_str(), "Korbo.Ini");
+    WritePrivateProfileString("Korbo 4.0", "holidays", "\x01\x7f\xfe\xff", "Korbo.Ini");
+    ASSERT_TRUE(Start());
+    Dates({1997, 1, 1}, {1997, 12, 31}, 20);
+    Put(1, {1997, 2, 30});
+    Put(2, {9999, 12, 31});
+    const struct {
+        const char* what;
+        void (*damage)(SCHED&);
+    } states[] = {
+        {"no lines a page", [](SCHED& s) { s.nLinesPerPage = 0; }},
+        {"negative lines a page", [](SCHED& s) { s.nLinesPerPage = -3; }},
+        {"page 999", [](SCHED& s) { s.nCurPage = 999; }},
+        {"page 0", [](SCHED& s) { s.nCurPage = 0; }},
+        {"selection past its list", [](SCHED& s) {
+             s.nSelLineLast = 60;
+             for (auto& e : s.aSelLines) e = 9000;
+             for (auto& e : s.aSelSymLine) e = -7;
+         }},
+        {"stray selected line", [](SCHED& s) { s.Select_LineNo = 9000; }},
+        {"picture 5 of none", [](SCHED& s) {
+             s.nPictureLast = -1;
+             nSelPicture = 5;
+         }},
+    };
+    const std::string typed[] = {std::string(10000, '7'), "-32769", "99999", "1e308", ""};
+    const struct {
+        UINT command;
+        const char* dialog;
+        int field;
+    } dialogs[] = {{CMD_SHIFTDATES, "SHIFT", kShiftDays},
+                   {CMD_DATEOFFSET, "OFFSET", kShiftDays},
+                   {CMD_GOTOPAGE, "GOTOPAGE", kGoToPageNumber},
+                   {CMD_GRAPHICSOPTIONS, "GRAPHOPTS", 0},
+                   {CMD_PREFERENCES, "PREFS", 421}};
+    kit::AcceptAllBoxes();
+    for (const auto& st : states) {
+        for (const auto& d : dialogs) {
+            for (const std::string& t : typed) {
+                st.damage(S());
+                kit::DialogScript script;
+                if (d.field) script.SetText(d.field, t);
+                // A refused number keeps the dialog open: Cancel ends it then.
+                script.Do([](HWND dlg) {
+                    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                    if (IsWindow(dlg) && !IsDialogEnded(dlg)) SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+                });
+                kit::ExpectDialog(d.dialog, script);
+                Command(d.command);
+                kit::ExpectDialog(d.dialog, kit::DialogScript().Cancel());
+                Command(d.command);
+                SCHED& s = S();
+                EXPECT_GE(s.nLastLine, 0) << st.what << " " << d.dialog;
+                EXPECT_LE(s.nLastLine, s.nLineCapacity) << st.what << " " << d.dialog;
+            }
+        }
+        SCHED& s = S();
+        s.nLinesPerPage = 20;
+        s.nCurPage = 1;
+        s.nSelLineLast = -1;
+        s.Select_LineNo = -1;
+        nSelPicture = -1;
+    }
 }
 
 } // namespace
