@@ -1,6 +1,12 @@
 // The Edit menu's rows built so far: the date shift, the line date offset, the picture
 // options, the dependency mode and the calculated-date readout.
+#include "chartwin/chart_modes.h"
 #include "chartwin/chart_stubs.h"
+#include "chartwin/edit_state.h"
+#include "core/line_edit.h"
+#include "core/messages.h"
+#include "shell/column_stand_in.h"
+#include "shell/frame_state.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "platform/dlg.h"
@@ -64,9 +70,43 @@ void onShowCalcDate(HWND, UINT id, LPARAM) {
     CheckMenuItem(hMainMenu, id, bShowCalcDate ? MF_CHECKED : MF_UNCHECKED);
 }
 
+constexpr UINT kMsgMaxLines = 23;
+constexpr int kLastLineIndex = 7999;
+
+// Paste Line: the next click in the chart pastes the buffered lines, below 8000 lines.
+void onPasteLine(HWND frame, UINT, LPARAM) {
+    MarksModified();
+    if (!ChartIsLocked() || !bPasteHasLines) return;
+    if (lpSched->nLastLine < kLastLineIndex)
+        bPasteArmed = 1;
+    else
+        ShowMessageById(frame, kMsgMaxLines, kMessageStop);
+}
+
+// Insert Line before (221) or after (222) the selected line; 221 on a selected column
+// inserts a column there instead.
+void onInsertLine(HWND, UINT id, LPARAM) {
+    if (!ChartIsLocked()) return;
+    SCHED& s = *lpSched;
+    if (id == CMD_INSERTLINE && s.nSelKind == SEL_COLUMN) {
+        InsertColumn(s.nSelColSide, s.nSelColIndex);
+        if (!ChartIsLocked()) return;
+        lpSched->nSelColSide = lpSched->nSelColIndex = -1;
+        lpSched->nSelKind = -1;
+        Relayout();
+        InvalidateChart();
+        return;
+    }
+    InsertLineCommand(id == CMD_INSERTLINEAFTER ? 1 : 0);
+    RelayoutLines();
+}
+
 } // namespace
 
 void RegisterEditMenuCommands() {
+    RegisterCommand(CMD_PASTELINE, onPasteLine);
+    RegisterCommand(CMD_INSERTLINE, onInsertLine);
+    RegisterCommand(CMD_INSERTLINEAFTER, onInsertLine);
     RegisterCommand(CMD_DEPENDENCYMODE, onDependencyMode);
     RegisterCommand(CMD_SHOWCALCDATE, onShowCalcDate);
     RegisterCommand(CMD_SHIFTDATES, onShiftDates);

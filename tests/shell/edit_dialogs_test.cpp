@@ -15,6 +15,8 @@
 #include "platform/profile.h"
 #include "platform/dlg.h"
 #include "shell/commands.h"
+#include "shell/column_stand_in.h"
+#include "core/text_store.h"
 #include "shell/edit_dialogs.h"
 #include "shell/status_bar.h"
 #include "tests/kit/builder.h"
@@ -365,6 +367,63 @@ TEST_F(EditDialogsTest, TheDialogsSurviveHostileChartsAndTyping) {
         s.Select_LineNo = -1;
         nSelPicture = -1;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditDialogsTest, PasteLineArmsBelowTheLineLimitAndRefusesAtIt) {
+    ASSERT_TRUE(Start());
+    const struct {
+        int16_t lastLine;
+        int16_t hasLines;
+        bool armed, refused;
+    } cases[] = {{7998, 1, true, false}, {7999, 1, false, true}, {5, 0, false, false}};
+    for (const auto& c : cases) {
+        SCHED& s = S();
+        const int16_t keep = s.nLastLine;
+        s.nLastLine = c.lastLine;  // the count alone: Paste Line only reads it
+        s.bModified = 0;
+        bPasteArmed = 0;
+        bPasteHasLines = c.hasLines;
+        if (c.refused)
+            kit::ExpectBox(kit::Box().text("Maximum # of lines is 8000").icon(MB_ICONSTOP).owner(hwndFrame));
+        // Sent without running the loop: no paint sees the count before it is put back.
+        SendMessage(hwndFrame, WM_COMMAND, CMD_PASTELINE, 0);
+        S().nLastLine = keep;
+        Pump();
+        EXPECT_EQ(c.armed ? 1 : 0, bPasteArmed) << c.lastLine;
+        EXPECT_EQ(1, S().bModified) << c.lastLine;
+    }
+    bPasteHasLines = 0;
+    bPasteArmed = 0;
+}
+
+TEST_F(EditDialogsTest, InsertLineGoesBeforeTheSelectedLineOrInsertsAColumn) {
+    ASSERT_TRUE(Start());
+    kit::ChartBuilder().Lines(19).Cell(3, 0, 0, "third");
+    SCHED& s = S();
+    s.nLinesPerPage = 20;
+    s.nSelKind = SEL_LINE;
+    s.Select_LineNo = 3;
+    s.aSelLines[0] = 3;
+    s.nSelLineLast = 0;
+    Command(CMD_INSERTLINE);
+    char text[400] = {};
+    ASSERT_EQ(1, GetCellText(0, 4, text, 0));
+    EXPECT_STREQ("third", text) << "the selected line moved down one";
+    EXPECT_GE(S().nLastLine, 19);
+
+    InsertColumnCalls().clear();
+    S().nSelKind = SEL_COLUMN;
+    S().nSelColSide = 1;
+    S().nSelColIndex = 2;
+    Command(CMD_INSERTLINE);
+    ASSERT_EQ(1u, InsertColumnCalls().size());
+    EXPECT_EQ((std::pair<int, int>{1, 2}), InsertColumnCalls()[0]);
+    EXPECT_EQ(-1, S().nSelKind);
+    EXPECT_EQ(-1, S().nSelColSide);
 }
 
 } // namespace
