@@ -23,3 +23,8 @@ inline int16_t bConnectNextSymbol = 0;
 inline int16_t bPasteArmed = 0;
 // The internal paste buffer holds task lines.
 inline int16_t bPasteHasLines = 0;
+// Import Graphics chose a picture: the next click in the chart places it.
+inline int16_t bPlacePictureArmed = 0;
+inline int16_t& bPlacingPicture = bPlacePictureArmed;
+// The selected picture, -1 none.
+inline int16_t nSelPicture = -1;

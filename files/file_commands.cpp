@@ -71,7 +71,7 @@ int ChooseGraphicFile(HWND hwnd) {
     if (!bChartLocked || !lpSched) return 1;
     bInsertMode = 0;
     nOpenMode = OPEN_GRAPHIC;
-    lpSched->bModified = 0;
+    // The chart's modified mark stays: placing the picture sets it, a Cancel leaves it.
     OFSTRUCT of;
     LoadFileIntoChart(hwnd, &of, szPicturePath);
     return 1;

@@ -132,7 +132,7 @@ BOOL saveToOwnName(SCHED& s, OFSTRUCT* of) {
 BOOL saveTemplate(SCHED& s) {
     const HFILE h = SaveTemplateFileDlg(s.hwndChart);
     if (h <= 0) {
-        if (h < 0) reportDialogFailure(s.hwndChart);
+        reportDialogFailure(s.hwndChart);
         return FALSE;
     }
     ShowChartCursor(hcurWait);
@@ -155,7 +155,7 @@ BOOL saveTemplate(SCHED& s) {
 BOOL saveAs(SCHED& s, OFSTRUCT* of) {
     closeChartFile(s);
     const HFILE h = SaveChartFileDlg(s.hwndChart);
-    if (h < 0) {
+    if (h <= 0) {
         reportDialogFailure(s.hwndChart);
         return FALSE;
     }

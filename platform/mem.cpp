@@ -19,6 +19,7 @@ struct MemState {
     std::vector<Block> blocks = std::vector<Block>(1);
     int live = 0;
     int failAt = 0; // requests left until the failing one; 0 = none
+    int lockFailAt = 0; // locks left until the failing one; 0 = none
     int requests = 0;
     bool moveOnRealloc = false;
 };
@@ -97,6 +98,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT) {
 void* GlobalLock(HGLOBAL h) {
     Block* b = find(h);
     if (!b) return nullptr;
+    if (state().lockFailAt > 0 && --state().lockFailAt == 0) return nullptr;
     ++b->locks;
     return b->data;
 }
@@ -128,6 +130,7 @@ HGLOBAL GlobalFree(HGLOBAL h) {
 }
 
 void MemFailNth(int n) { state().failAt = n > 0 ? n : 0; }
+void MemFailNthLock(int n) { state().lockFailAt = n > 0 ? n : 0; }
 int MemRequestCount() { return state().requests; }
 void MemResetRequestCount() { state().requests = 0; }
 int MemLiveBlocks() { return state().live; }

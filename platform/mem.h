@@ -28,6 +28,8 @@ UINT GlobalLockCount(HGLOBAL h);
 // Tests.
 // Makes the Nth allocation or re-allocation from now fail (1 = the next one); 0 clears.
 void MemFailNth(int n);
+// The same for the Nth GlobalLock from now, which then returns null.
+void MemFailNthLock(int n);
 // How many allocations and re-allocations have been asked for since the counter was reset.
 int MemRequestCount();
 void MemResetRequestCount();

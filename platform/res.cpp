@@ -62,9 +62,19 @@ std::optional<std::string> ResString(UINT id) {
     return it->second;
 }
 
+namespace {
+UINT failingStringId = 0;
+} // namespace
+
+void FailStringLoad(UINT id) { failingStringId = id; }
+
 int LoadString(HINSTANCE, UINT id, char* buf, int size) {
     if (!buf || size <= 0) return 0;
     buf[0] = '\0';
+    if (failingStringId != 0 && id == failingStringId) {
+        failingStringId = 0;
+        return 0;
+    }
     auto s = ResString(id);
     if (!s) return 0;
     int n = static_cast<int>(s->size());

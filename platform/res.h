@@ -13,6 +13,8 @@
 // Copies string id into buf, cut to size - 1 characters, and returns its length; 0 and an
 // empty buf when the table has no such string.
 int LoadString(HINSTANCE inst, UINT id, char* buf, int size);
+// Tests: the next LoadString of `id` fails as for a missing string (0 clears).
+void FailStringLoad(UINT id);
 // The whole string, or nothing when the table has none with that id.
 std::optional<std::string> ResString(UINT id);
 

@@ -19,6 +19,8 @@ CommandHandler FindCommand(UINT id);
 void RegisterFileCommands();
 void RegisterViewCommands();
 void RegisterHelpCommands();
+void RegisterFileMenuCommands();
+void RegisterEditMenuCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

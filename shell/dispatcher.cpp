@@ -22,10 +22,8 @@
 
 #include <new>
 
-namespace {
-
 // The procedure that opens a chart window for New (no file) and for a named file.
-void openChartWindow(UINT command) {
+void OpenChartWindowFor(UINT command) {
     const bool isNew = command == CMD_NEW;
     nOpenMode = OPEN_CHART;
     bTemplateMode = 0;
@@ -73,12 +71,14 @@ void openChartWindow(UINT command) {
     if (command != CMD_OPENNAMEDFILE && bEmbeddingSwitch) bUserControl = 1;
 }
 
+namespace {
+
 void onNew(HWND, UINT id, LPARAM) {
     ButtonDown down(id);
-    openChartWindow(id);
+    OpenChartWindowFor(id);
 }
 
-void onOpenFile(HWND, UINT id, LPARAM) { openChartWindow(id); }
+void onOpenFile(HWND, UINT id, LPARAM) { OpenChartWindowFor(id); }
 
 void onExit(HWND frame, UINT, LPARAM) {
     EndsEditing();
@@ -112,6 +112,7 @@ void RegisterFileCommands() {
     RegisterCommand(CMD_PRINTALLANDCLOSE, onPrintAllAndClose);
     RegisterCommand(CMD_PRINTERSETUP, onPrinterSetup);
     RegisterCommand(CMD_HOLIDAYEDITOR, onHolidayEditor);
+    RegisterFileMenuCommands();
 }
 
 void CheckZoomCommand(HWND, UINT id) {

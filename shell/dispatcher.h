@@ -9,3 +9,6 @@
 void DoCommand(HWND hwndFrame, WPARAM nCommand, LPARAM lParam);
 // Moves the check mark of the View menu's zoom items to `id`.
 void CheckZoomCommand(HWND hwnd, UINT id);
+// Opens a chart window: a new untitled chart for New, else the file waiting in
+// szPendingFile (the recent-files and drop commands mark it pending themselves).
+void OpenChartWindowFor(UINT command);

@@ -1,6 +1,7 @@
 #include "shell/file_dialog_run.h"
 
 #include "platform/mem.h"
+#include "shell/commdlg_error.h"
 #include "platform/msgbox.h"
 #include "platform/res.h"
 #include "shell/file_state.h"
@@ -67,12 +68,21 @@ int RunFileDialog(FileDialogKind kind, const FileDialogRow& row, HWND owner, DWO
     }
     GlobalUnlock(h);
     GlobalFree(h);
+    // A refusal (a path too long for the buffer, an invalid name) is told, then taken as
+    // a Cancel: without the box it would look as if nothing happened.
+    if (result == 0) {
+        if (const DWORD error = CommDlgExtendedError()) ShowCommDlgError(error);
+    }
     return result;
 }
 
 void RememberDialogFolder(char* folder, const char* path, WORD nameOffset) {
     lstrcpyn(folder, path, kPathBufferSize);
     const size_t len = std::strlen(folder);
-    if (nameOffset != 0 && nameOffset + 1u < len) folder[nameOffset - 1] = '\0';
+    if (nameOffset != 0 && nameOffset + 1u < len) {
+        // A native file in the root folder keeps "/" as its folder; DOS paths keep "c:".
+        const bool nativeRoot = nameOffset == 1 && folder[0] == '/';
+        folder[nativeRoot ? 1 : nameOffset - 1] = '\0';
+    }
 }
 

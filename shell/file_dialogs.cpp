@@ -1,5 +1,6 @@
 #include "shell/file_dialogs.h"
 
+#include "chartwin/edit_state.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "files/load_state.h"
@@ -10,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/res.h"
 #include "shell/file_state.h"
+#include "shell/program_state.h"
 
 #include <cstring>
 #include <new>
@@ -92,7 +94,10 @@ HFILE OpenGraphicFileDlg(HWND) {
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
     const int chosen = RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset);
-    if (chosen <= 0) return chosen;
+    if (chosen <= 0) {
+        if (chosen == 0) bPlacePictureArmed = 0;
+        return chosen;
+    }
     OFSTRUCT of;
     const HFILE h = OpenDataFile(path, &of, OF_READ);
     if (h == HFILE_ERROR) return HFILE_ERROR;
@@ -103,7 +108,28 @@ HFILE OpenGraphicFileDlg(HWND) {
 
 const ChartOpenTest& LastChartOpenTest() { return lastTest; }
 
-void ShowOpenFileError(const char* path, UINT dosError) {
+int ChooseChartToOpen(HWND) {
+    bFileNamePending = 0;
+    const DialogRow row{bMergeChart ? "Merge Schedule" : "Open Schedule", 200, "kq4", szChartsDir};
+    char path[kPathBufferSize] = {};
+    WORD nameOffset = 0;
+    if (RunFileDialog(FileDialogKind::Open, row, hwndMDIClient, kOpenFlags, path, &nameOffset) <= 0) return 0;
+    OFSTRUCT of;
+    const HFILE test = OpenDataFile(path, &of, OF_READ | OF_SHARE_EXCLUSIVE);
+    if (test == HFILE_ERROR) {
+        ShowOpenFileError(hwndMDIClient, path, of.nErrCode);
+        return 0;
+    }
+    _lclose(test);
+    copyPath(szPendingFile, path);
+    bFileNamePending = 1;
+    RememberDialogFolder(szChartsDir, path, nameOffset);
+    return 1;
+}
+
+void ShowOpenFileError(const char* path, UINT dosError) { ShowOpenFileError(hwndMDIClient, path, dosError); }
+
+void ShowOpenFileError(HWND owner, const char* path, UINT dosError) {
     std::string text;
     if (dosError == DOSERR_SHARING_VIOLATION)
         text = "Could not open. File already open \nby this or another application:\n\n";
@@ -113,5 +139,5 @@ void ShowOpenFileError(const char* path, UINT dosError) {
         text = "Could not open file: ";
     text += std::string(path ? path : "").substr(0, 75);
     if (text.size() > 150) text.resize(150);
-    MessageBox(hwndMDIClient, text.c_str(), "Korbo: Open File Error", MB_OK);
+    MessageBox(owner, text.c_str(), "Korbo: Open File Error", MB_OK);
 }

@@ -20,7 +20,8 @@ HFILE OpenTemplateFileDlg(HWND hwnd);
 // for reading; the path goes to szPendingFile and its folder becomes the import folder.
 HFILE OpenImportFileDlg(HWND hwnd);
 // A picture to place ("Import Graphics"): opened for reading; the path goes to
-// szGraphicFile and its folder becomes the graphics folder.
+// szGraphicFile and its folder becomes the graphics folder. Cancel also disarms the
+// placement (bPlacePictureArmed) that Import Graphics armed.
 HFILE OpenGraphicFileDlg(HWND hwnd);
 
 // The exclusive test open of the last OpenChartFileDlg: whether it failed, with the DOS
@@ -34,5 +35,13 @@ const ChartOpenTest& LastChartOpenTest();
 
 // The box for a chart that cannot be opened: caption "Korbo: Open File Error", a lead-in
 // chosen by the DOS error, then at most 75 characters of the path; a plain OK box owned
-// by the MDI client.
+// by `owner` (the MDI client when not given).
 void ShowOpenFileError(const char* path, UINT dosError);
+void ShowOpenFileError(HWND owner, const char* path, UINT dosError);
+
+// File > Open > Chart: the chart Open dialog, then the exclusive test open of the chosen
+// file, closed again at once. 1 when a file was chosen and may be opened: its path is in
+// szPendingFile, bFileNamePending is set and the charts folder becomes its folder. 0
+// otherwise (bFileNamePending cleared); a file that cannot be opened has been reported in
+// the "Korbo: Open File Error" box owned by the MDI client.
+int ChooseChartToOpen(HWND hwnd);

@@ -16,7 +16,5 @@ BOOL PlaceholderDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// GOTOPAGE answers 1 for OK and Cancel alike.
-inline constexpr DLGPROC GoToPageDlgProc = PlaceholderDlgProc<1, 1>;
 // CUSTBOX: 1 for OK, 0 for Cancel.
 inline constexpr DLGPROC CustBoxDlgProc = PlaceholderDlgProc<1, 0>;

@@ -46,7 +46,6 @@ struct ProgramState {
     int16_t bRecentFilesRead = 0;
     char szRecentFiles[4][256] = {};
     char szExportFile[256] = {};
-    char szMetafileFile[256] = {};
     char szMetafileDir[256] = {};
     char szDefaultTemplateDir[256] = {};
     char szSymbolsDir[256] = "c:\\korbo\\symbols";
@@ -155,7 +154,9 @@ inline int16_t& bFileNamePending = theProgram.bFileNamePending;
 inline int16_t& nEditTextHeight = theProgram.nEditTextHeight;
 inline char (&szRecentFiles)[4][256] = theProgram.szRecentFiles;
 inline char (&szExportFile)[256] = theProgram.szExportFile;
-inline char (&szMetafileFile)[256] = theProgram.szMetafileFile;
+// The metafile export's path is the one the metafile painter writes to (render/output.h).
+extern char szExportPath[260];
+inline char (&szMetafileFile)[260] = szExportPath;
 inline char (&szMetafileDir)[256] = theProgram.szMetafileDir;
 inline char (&szDefaultTemplateDir)[256] = theProgram.szDefaultTemplateDir;
 inline char (&szSymbolsDir)[256] = theProgram.szSymbolsDir;

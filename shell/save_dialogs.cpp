@@ -57,9 +57,8 @@ HFILE SaveTemplateFileDlg(HWND) {
     const DialogRow row{"Save Template File", 205, "ktp", szTemplatesDir};
     char path[kPathBufferSize] = {};
     WORD nameOffset = 0;
-    const int chosen = RunFileDialog(FileDialogKind::Save, row, bChartLocked && lpSched ? lpSched->hwndMainPane : HWND{}, kSaveFlags,
-                      path, &nameOffset);
-    if (chosen <= 0) return chosen;
+    if (RunFileDialog(FileDialogKind::Save, row, bChartLocked && lpSched ? lpSched->hwndMainPane : HWND{}, kSaveFlags,
+                      path, &nameOffset) <= 0) return HFILE_ERROR;
     const HFILE h = openForSaving(path);
     if (h == HFILE_ERROR) return HFILE_ERROR;
     if (SCHED* s = currentChart()) lstrcpyn(s->szTemplateName, path, sizeof s->szTemplateName);

@@ -13,8 +13,8 @@
 // saving (LastSaveDialogFailure() tells why). On success the path becomes the chart's
 // szFileName and its folder the charts folder.
 HFILE SaveChartFileDlg(HWND hwnd);
-// A template ("Save Template File", ktp). The handle; 0 when cancelled; -1 when the work
-// block cannot be had or the file cannot be opened for saving. On success the path
+// A template ("Save Template File", ktp). The handle; -1 when cancelled, when the work
+// block cannot be had or when the file cannot be opened for saving. On success the path
 // becomes the chart's szTemplateName and its folder the templates folder.
 HFILE SaveTemplateFileDlg(HWND hwnd);
 

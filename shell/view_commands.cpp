@@ -25,6 +25,7 @@
 #include "shell/main_menu.h"
 #include "shell/menu_state.h"
 #include "shell/object_coords.h"
+#include "shell/edit_dialogs.h"
 #include "shell/placeholder_dialogs.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"

@@ -1,9 +1,10 @@
-// Help > About on a real screen: Korbo starts on the chart named on the command line, the
-// About command runs, and while the about box is up the screen is saved as a PNG; then the
-// box is closed with OK and the program ends. Exit status 1 when the box never came, the
-// PNG could not be written or is smaller than the box.
+// A dialog on a real screen (Help > About unless told otherwise): Korbo starts on the
+// chart named on the command line, the command runs, and while the dialog of the template
+// named is up the screen is saved as a PNG; then the dialog is closed with the button
+// given (OK unless told) and the program ends. Exit status 1 when the dialog never came,
+// the PNG could not be written or is smaller than the dialog.
 //
-//   korbo_about_shot CHART.kq4 SCREENSHOT.png
+//   korbo_about_shot CHART.kq4 SCREENSHOT.png [COMMAND TEMPLATE BUTTON]
 #include "platform/dlg.h"
 #include "platform/qt/qt_host.h"
 #include "platform/win.h"
@@ -21,14 +22,18 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: korbo_about_shot CHART.kq4 SCREENSHOT.png\n");
+        std::fprintf(stderr, "usage: korbo_about_shot CHART.kq4 SCREENSHOT.png [COMMAND TEMPLATE BUTTON]\n");
         return 2;
     }
     const std::string file = argv[2];
+    const UINT command = argc > 3 ? static_cast<UINT>(std::atoi(argv[3])) : CMD_ABOUT;
+    const std::string dialog = argc > 4 ? argv[4] : "ABOUTBOX";
+    const WPARAM button = argc > 5 ? static_cast<WPARAM>(std::atoi(argv[5])) : 1;
     QApplication app(argc, argv);
     if (!StartOnChart(argv[1])) return 1;
     Settle(1200);
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
     bool shown = false, saved = false;
     RECT box{};
     SetModalDialogHook([&](HWND dlg, const std::string& name) {
-        if (name != "ABOUTBOX") return;
+        if (name != dialog) return;
         shown = true;
         GetWindowRect(dlg, &box);
         QTimer::singleShot(1200, [&, dlg] {
@@ -45,12 +50,12 @@ int main(int argc, char** argv) {
             QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
             saved = !shot.isNull() && shot.save(QString::fromStdString(file), "PNG") &&
                     shot.width() >= box.right - box.left && shot.height() >= box.bottom - box.top;
-            std::printf("saved %s (%d x %d), about box %ld x %ld\n", file.c_str(), shot.width(), shot.height(),
+            std::printf("saved %s (%d x %d), dialog %ld x %ld\n", file.c_str(), shot.width(), shot.height(),
                         static_cast<long>(box.right - box.left), static_cast<long>(box.bottom - box.top));
-            PostMessage(dlg, WM_COMMAND, 1, 0);
+            PostMessage(dlg, WM_COMMAND, button, 0);
         });
     });
-    PostMessage(hwndFrame, WM_COMMAND, CMD_ABOUT, 0);
+    PostMessage(hwndFrame, WM_COMMAND, command, 0);
     RunMessageLoop(true);
     Settle(300);
     SetModalDialogHook(nullptr);
@@ -58,7 +63,7 @@ int main(int argc, char** argv) {
     PostMessage(hwndFrame, WM_CLOSE, 0, 0);
     for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) Settle(20);
     FinishProgram();
-    if (!shown) std::fprintf(stderr, "the about box never came\n");
-    if (!saved) std::fprintf(stderr, "no screenshot of the about box\n");
+    if (!shown) std::fprintf(stderr, "the dialog %s never came\n", dialog.c_str());
+    if (!saved) std::fprintf(stderr, "no screenshot of the dialog\n");
     return shown && saved ? 0 : 1;
 }

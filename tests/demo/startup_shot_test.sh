@@ -16,4 +16,5 @@ export KORBO_DRIVE_C="$sandbox/c" XDG_CONFIG_HOME="$sandbox/config" HOME="$sandb
 export KORBO_PRINT_DIR="$sandbox" XDG_RUNTIME_DIR="$sandbox"
 export QT_QPA_PLATFORM=xcb
 cp "$chart" "$sandbox/c/plan.kq4"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$sandbox/c/plan.kq4" "$out"
+shift 3
+xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$sandbox/c/plan.kq4" "$out" "$@"

@@ -148,7 +148,7 @@ TEST_F(FileCommandsTest, ImportGraphicsChoosesAPictureFile) {
     EXPECT_EQ(1, ChooseGraphicFile(Chart().window));
     EXPECT_EQ(OPEN_GRAPHIC, nOpenMode);
     EXPECT_EQ(0, bInsertMode);
-    EXPECT_EQ(0, S().bModified);
+    EXPECT_EQ(1, S().bModified) << "choosing a picture leaves the chart's modified mark alone";
     EXPECT_EQ(p.string(), std::string(szPicturePath));
 }
 

@@ -6,6 +6,7 @@
 #include "core/workday_cache.h"
 #include "platform/gdi.h"
 #include "platform/mem.h"
+#include "platform/res.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
 #include "shell/intl.h"
@@ -59,6 +60,8 @@ ScopedChart::~ScopedChart() {
     hwndFrame = HWND{};
     nIntlDate = 0;
     MemFailNth(0);
+    MemFailNthLock(0);
+    FailStringLoad(0);
     MemSetMoveOnRealloc(moveBefore_);
     EXPECT_EQ(liveBlocksBefore_, MemLiveBlocks()) << "memory blocks left after the chart was freed";
     EXPECT_EQ(calendarsBefore_, ChartCalendarCount()) << "calendar cache left after the chart was freed";

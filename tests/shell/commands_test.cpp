@@ -446,14 +446,14 @@ TEST_F(ProgramTest, ToolboxAndToolbarCommands) {
     EXPECT_TRUE(IsWindowVisible(hwndButtonBar));
 }
 
-TEST_F(ProgramTest, GoToPageAndCustomiseRunTheirPlaceholders) {
+TEST_F(ProgramTest, GoToPageAndCustomiseRunTheirDialogs) {
     ASSERT_TRUE(Start());
     for (bool ok : {true, false}) {
         nStatusMode = 455;
         const int before = nChartInvalidations;
-        kit::ExpectDialog("GOTOPAGE", ok ? kit::DialogScript().Ok() : kit::DialogScript().Cancel());
+        kit::ExpectDialog("GOTOPAGE", ok ? kit::DialogScript().SetText(5001, "1").Ok() : kit::DialogScript().Cancel());
         Command(CMD_GOTOPAGE);
-        EXPECT_GT(nChartInvalidations, before) << "GOTOPAGE answers 1 for both buttons";
+        EXPECT_GT(nChartInvalidations, before) << "page 1 and Cancel both end with 1";
         EXPECT_EQ(kStatusPageDisplay, nStatusMode);
     }
     kit::ExpectDialog("CUSTBOX", kit::DialogScript().Ok());

@@ -111,13 +111,13 @@ TEST_F(SaveDialogsTest, TheTemplateDialogAsksForAKtpAndTheFileBecomesTheTemplate
     EXPECT_FALSE(fs::exists(Native("templates", "MINE.KTP")));
 }
 
-TEST_F(SaveDialogsTest, CancelIsMinusOneForAChartAndZeroForATemplate) {
+TEST_F(SaveDialogsTest, CancelIsMinusOneForAChartAndForATemplate) {
     lstrcpyn(S().szFileName, "c:\\charts\\KEEP.KQ4", sizeof S().szFileName);
     lstrcpyn(S().szTemplateName, "c:\\templates\\KEEP.KTP", sizeof S().szTemplateName);
     kit::ExpectSaveDialogCancel("Save Chart File");
     EXPECT_EQ(HFILE_ERROR, SaveChartFileDlg(Chart().window));
     kit::ExpectSaveDialogCancel("Save Template File");
-    EXPECT_EQ(0, SaveTemplateFileDlg(Chart().window));
+    EXPECT_EQ(HFILE_ERROR, SaveTemplateFileDlg(Chart().window));
     EXPECT_STREQ("c:\\charts\\KEEP.KQ4", S().szFileName);
     EXPECT_STREQ("c:\\templates\\KEEP.KTP", S().szTemplateName);
     EXPECT_FALSE(LastSaveDialogFailure().failed);

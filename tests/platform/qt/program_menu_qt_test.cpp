@@ -3,15 +3,21 @@
 // again and that the command did what it says.
 #include "platform/qt/qt_host.h"
 
+#include "core/text_store.h"
 #include "exchange/print_job.h"
 #include "platform/menu.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/scoped_env.h"
+#include "tests/platform/qt/qt_modal.h"
 #include "tests/shell/program_fixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -267,4 +273,57 @@ TEST_F(MenusUnderQt, PrintPrintAllPrinterSetupAndExit) {
     EXPECT_TRUE(quit);
 }
 
+// Answers the next real file dialog with a path, as a user who types it and presses the
+// dialog's accept button.
+void answerFileDialog(const std::string& path) {
+    qtkit::AnswerNextModal([path](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(nullptr, d) << "the modal is no file dialog";
+        auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = d->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_TRUE(edit && buttons);
+        edit->setText(QString::fromStdString(path));
+        QPushButton* accept = buttons->button(d->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                        : QDialogButtonBox::Open);
+        ASSERT_NE(nullptr, accept);
+        accept->click();
+    });
+}
+
+TEST_F(MenusUnderQt, FileOpenChartAndSaveChartWriteTheChangeToTheFile) {
+    const std::string path = threePageChart();
+    ASSERT_TRUE(Start({}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    const size_t before = Charts().size();
+    answerFileDialog(path);
+    choose({"File", "Open", "Chart..."});
+    EXPECT_TRUE(qtkit::ModalAnswered());
+    ASSERT_EQ(before + 1, Charts().size());
+    const HWND chart = ActiveChart();
+    EXPECT_STREQ(path.c_str(), Chart(chart).szFileName);
+    expectIdle("Open Chart");
+
+    // A changed cell, then File > Save > Chart: no dialog, the chart's own file.
+    Chart(chart);
+    char text[] = "Changed task";
+    ASSERT_EQ(1, SetCellText(0, 2, text, 0));
+    Chart(chart).bModified = 1;
+    choose({"File", "Save", "Chart"});
+    EXPECT_EQ(0, Chart(chart).bModified);
+    expectIdle("Save Chart");
+
+    // Closed and opened again through the menu, the file has the change.
+    choose({"File", "Close"});
+    ASSERT_EQ(before, Charts().size());
+    answerFileDialog(path);
+    choose({"File", "Open", "Chart..."});
+    ASSERT_EQ(before + 1, Charts().size());
+    Chart(ActiveChart());
+    char read[400] = {};
+    ASSERT_EQ(1, GetCellText(0, 2, read, 0));
+    EXPECT_STREQ("Changed task", read);
+    EXPECT_GE(Chart(ActiveChart()).nLastLine, 44) << "the lines of the file";
+}
+
 } // namespace
+
