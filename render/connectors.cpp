@@ -94,13 +94,6 @@ void bracket(HDC dc, int x1, int x2, int edge, int tip, int endKind) {
     }
 }
 
-bool isLineStyle(int style) {
-    switch (style) {
-    case 0: case 2: case 3: case 5: case 7: case 8: case 20: case 21: return true;
-    default: return false;
-    }
-}
-
 // The wedge of style 24 or 25 as four or five points.
 int wedgePoints(int style, int x1, int x2, const Band& b, POINT* p) {
     if (style == 24) {
