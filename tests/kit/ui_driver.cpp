@@ -490,6 +490,15 @@ const std::vector<std::string>& ShownDialogs() { return shownDialogs(); }
 
 // ---- observing ------------------------------------------------------------------------
 
+RECT RectInParent(HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(GetParent(child), &tl);
+    ScreenToClient(GetParent(child), &br);
+    return {tl.x, tl.y, br.x, br.y};
+}
+
 std::string TextOf(HWND hwnd) {
     int n = GetWindowTextLength(hwnd);
     std::string s(static_cast<size_t>(n) + 1, '\0');

@@ -124,6 +124,8 @@ void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer);
 
 // ---- observing ---------------------------------------------------------------------------
 std::string TextOf(HWND hwnd);
+// A child window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child);
 std::vector<std::string> ListItems(HWND listOrCombo);
 struct MenuItem {
     bool exists = false;

@@ -18,15 +18,6 @@ namespace {
 
 using kit::ProgramTest;
 
-RECT placeIn(HWND child) {
-    RECT r;
-    GetWindowRect(child, &r);
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    ScreenToClient(GetParent(child), &tl);
-    ScreenToClient(GetParent(child), &br);
-    return {tl.x, tl.y, br.x, br.y};
-}
-
 TEST_F(ProgramTest, TheBarPlacesItsButtonsAndBoxesInPixels) {
     SetSystemFontLineHeight(16);
     ASSERT_TRUE(Start());
@@ -38,17 +29,17 @@ TEST_F(ProgramTest, TheBarPlacesItsButtonsAndBoxesInPixels) {
     } buttons[] = {{156, 2},   {151, 30},  {152, 50},  {153, 70},  {155, 101},  {166, 121},  {601, 154},  {624, 173},
                    {625, 193}, {3000, 226}, {7072, 258}, {7073, 278}, {7078, 310}, {7079, 330}, {7080, 350}, {191, 382}};
     for (const auto& b : buttons) {
-        const RECT r = placeIn(GetDlgItem(hwndButtonBar, static_cast<int>(b.id)));
+        const RECT r = kit::RectInParent(GetDlgItem(hwndButtonBar, static_cast<int>(b.id)));
         EXPECT_EQ(b.x, r.left) << b.id;
         EXPECT_EQ(2, r.top) << b.id;
         EXPECT_EQ(20, r.right - r.left) << b.id;
         EXPECT_EQ(19, r.bottom - r.top) << b.id;
     }
-    const RECT face = placeIn(GetDlgItem(hwndButtonBar, kFaceComboId));
+    const RECT face = kit::RectInParent(GetDlgItem(hwndButtonBar, kFaceComboId));
     EXPECT_EQ(414, face.left);
     EXPECT_EQ(1, face.top);
     EXPECT_EQ(160, face.right - face.left);
-    const RECT size = placeIn(GetDlgItem(hwndButtonBar, kSizeComboId));
+    const RECT size = kit::RectInParent(GetDlgItem(hwndButtonBar, kSizeComboId));
     EXPECT_EQ(581, size.left);
     EXPECT_EQ(55, size.right - size.left);
 }

@@ -186,12 +186,8 @@ TEST_F(ProgramTest, NotifyContainerCallsTheHoldersOrGivesItsSubstitutes) {
 TEST_F(ProgramTest, ASnapshotsLastReleaseClosesItsWindowWithoutReachingTheFreedObject) {
     ASSERT_TRUE(Start());
     HWND first = Charts()[0];
-    bInvisibleInstance = 1;
-    Figure* f = new Figure(DecrementObjectCount);
-    ASSERT_TRUE(f->CreateChartWindow(FALSE));
-    bInvisibleInstance = 0;
-    f->AddRef();
-    ++cObjects;
+    Figure* f = OpenSnapshot();
+    ASSERT_TRUE(f);
     f->SetCloseOnRelease(TRUE);
     lpSnapshotFigure = f;
     HWND snap = f->GetChartWindow();
@@ -415,12 +411,8 @@ TEST_F(ProgramTest, AModifiedLinkOpenedChartAsksFirstThenTellsItsContainer) {
 
 TEST_F(ProgramTest, ASnapshotBetweenTwoNewChartsTakesNoNumber) {
     ASSERT_TRUE(Start());
-    bInvisibleInstance = 1;
-    Figure* f = new Figure(DecrementObjectCount);
-    ASSERT_TRUE(f->CreateChartWindow(FALSE));
-    bInvisibleInstance = 0;
-    f->AddRef();
-    ++cObjects;
+    Figure* f = OpenSnapshot();
+    ASSERT_TRUE(f);
     Command(CMD_NEW);
     EXPECT_EQ("Schedule2", titleOf(ActiveChart()));
     f->SetCloseOnRelease(TRUE);

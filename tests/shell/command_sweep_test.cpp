@@ -114,12 +114,8 @@ TEST_F(ProgramTest, RandomCommandsWithNoneOneAndThreeChartsNeverHarm) {
         for (int i = 1; i < charts; ++i) Command(CMD_NEW);
         if (charts == 3) {
             // A hidden snapshot beside the charts.
-            bInvisibleInstance = 1;
-            Figure* f = new Figure(DecrementObjectCount);
-            ASSERT_TRUE(f->CreateChartWindow(FALSE));
-            bInvisibleInstance = 0;
-            f->AddRef();
-            ++cObjects;
+            Figure* f = OpenSnapshot();
+            ASSERT_TRUE(f);
         }
         kit::AcceptAllBoxes(IDNO);
         for (int i = 0; i < 700; ++i) {
@@ -136,12 +132,8 @@ TEST_F(ProgramTest, RandomCommandsWithNoneOneAndThreeChartsNeverHarm) {
 
 TEST_F(ProgramTest, WithOnlyASnapshotLeftTheChartCommandsDoNothing) {
     ASSERT_TRUE(Start());
-    bInvisibleInstance = 1;
-    Figure* f = new Figure(DecrementObjectCount);
-    ASSERT_TRUE(f->CreateChartWindow(FALSE));
-    bInvisibleInstance = 0;
-    f->AddRef();
-    ++cObjects;
+    Figure* f = OpenSnapshot();
+    ASSERT_TRUE(f);
     const HWND snap = f->GetChartWindow();
     for (HWND w : Charts())
         if (w != snap) {

@@ -29,15 +29,6 @@ namespace {
 
 using kit::ProgramTest;
 
-RECT placeOf(HWND child) {
-    RECT r;
-    GetWindowRect(child, &r);
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    ScreenToClient(GetParent(child), &tl);
-    ScreenToClient(GetParent(child), &br);
-    return {tl.x, tl.y, br.x, br.y};
-}
-
 TEST_F(ProgramTest, TheBarsAreSizedFromTheSystemFontAndStackedInTheFrame) {
     ASSERT_TRUE(Start());
     // The stock system font: a 15-pixel line.
@@ -46,7 +37,7 @@ TEST_F(ProgramTest, TheBarsAreSizedFromTheSystemFontAndStackedInTheFrame) {
     EXPECT_EQ(19 + 19 / 3, nStatusBarHeight);
     RECT client;
     GetClientRect(hwndFrame, &client);
-    const RECT mdi = placeOf(hwndMDIClient), status = placeOf(hwndStatusBar), bar = placeOf(hwndButtonBar);
+    const RECT mdi = kit::RectInParent(hwndMDIClient), status = kit::RectInParent(hwndStatusBar), bar = kit::RectInParent(hwndButtonBar);
     EXPECT_EQ(nButtonBarHeight, mdi.top);
     EXPECT_EQ(client.bottom - nStatusBarHeight, mdi.bottom);
     EXPECT_EQ(client.bottom - nStatusBarHeight, status.top);
@@ -57,7 +48,7 @@ TEST_F(ProgramTest, TheBarsAreSizedFromTheSystemFontAndStackedInTheFrame) {
     // Hidden button bar: the MDI client takes its height at once.
     bButtonBarShown = 0;
     SendMessage(hwndFrame, WM_FRAMELAYOUT, 0, 0);
-    EXPECT_EQ(0, placeOf(hwndMDIClient).top);
+    EXPECT_EQ(0, kit::RectInParent(hwndMDIClient).top);
     EXPECT_EQ(0, nButtonBarHeight);
 }
 
@@ -278,7 +269,7 @@ using kit::ProgramTest;
 
 // A child's place in its parent as left, top, width, height.
 std::array<LONG, 4> boxOf(HWND child) {
-    const RECT r = placeOf(child);
+    const RECT r = kit::RectInParent(child);
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 

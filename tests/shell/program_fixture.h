@@ -9,10 +9,12 @@
 #include "files/chart_v400.h"
 #include "platform/fs.h"
 #include "ole/com.h"
+#include "ole/server.h"
 #include "platform/mdi.h"
 #include "platform/print.h"
 #include "platform/profile.h"
 #include "platform/win.h"
+#include "shell/figure.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/program_state.h"
@@ -106,6 +108,19 @@ protected:
         hwndCurrentChart = window;
         LockCurrentChart();
         return *lpSched;
+    }
+    // A hidden read-only snapshot chart, as an OLE copy makes one, counted as a live
+    // object; null (with a failure) when its window could not be made.
+    Figure* OpenSnapshot() {
+        bInvisibleInstance = 1;
+        Figure* f = new Figure(DecrementObjectCount);
+        const BOOL made = f->CreateChartWindow(FALSE);
+        bInvisibleInstance = 0;
+        EXPECT_TRUE(made) << "the snapshot's window";
+        if (!made) return nullptr;
+        f->AddRef();
+        ++cObjects;
+        return f;
     }
     LRESULT Command(UINT id, LPARAM lParam = 0) {
         const LRESULT r = SendMessage(hwndFrame, WM_COMMAND, id, lParam);
