@@ -1,3 +1,4 @@
+#include "tests/kit/source_path.h"
 #include "tests/files/chart_files_support.h"
 
 #include "chartwin/drawobj.h"
@@ -22,8 +23,8 @@ namespace charttest {
 
 namespace fs = std::filesystem;
 
-fs::path ChartFixtureDir() { return fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "kv400"; }
-fs::path SettingsFixtureDir() { return fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "settings"; }
+fs::path ChartFixtureDir() { return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "kv400"; }
+fs::path SettingsFixtureDir() { return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "settings"; }
 
 std::string ChartFixture(const std::string& name) {
     const std::string file = name.find('.') == std::string::npos ? name + ".kq4" : name;

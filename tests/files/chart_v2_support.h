@@ -3,6 +3,7 @@
 // in the window classes of the chart and its pane, and the committed fixtures.
 #pragma once
 
+#include "tests/kit/source_path.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/defaults.h"
@@ -34,7 +35,7 @@ namespace v2test {
 inline const LOCALDATE kToday{2024, 6, 15, 9, 0, 0};
 
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "chart_v2";
+    return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "chart_v2";
 }
 inline std::string FixtureBytes(const std::string& file) { return fieldio::ReadFileBytes(FixtureDir() / file); }
 

@@ -1,6 +1,7 @@
 // The old-style conversion tables of the oldest chart files, row by row against a copy
 // kept apart from them (tests/files/old_style_rows.txt), and the rows where the symbol
 // and the legend conversions differ on their own.
+#include "tests/kit/source_path.h"
 #include "files/chart_v2_tables.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ struct Rows {
 
 Rows ReadRows() {
     Rows rows;
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "old_style_rows.txt";
+    const auto path = kit::SourcePath(__FILE__).parent_path() / "old_style_rows.txt";
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::string line;

@@ -2,6 +2,7 @@
 // edits a binary or a listing by hand. One check for every generator.
 #pragma once
 
+#include "tests/kit/source_path.h"
 #include "tests/files/field_io.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace fixturegen {
 namespace fs = std::filesystem;
 
 inline fs::path FixturesRoot() {
-    return fs::path(__FILE__).parent_path().parent_path() / "fixtures";
+    return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures";
 }
 
 inline std::set<std::string> FileNames(const fs::path& dir) {

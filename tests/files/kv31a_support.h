@@ -3,6 +3,7 @@
 // chart file the way the load dispatcher does and writes one.
 #pragma once
 
+#include "tests/kit/source_path.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "files/chart_v31a.h"
@@ -24,7 +25,7 @@
 namespace kv31atest {
 
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "kv31a";
+    return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "kv31a";
 }
 // The bytes of a fixture: "name.kq3" or "name.ktp".
 inline std::string Fixture(const std::string& name) { return fieldio::ReadFileBytes(FixtureDir() / name); }

@@ -4,6 +4,7 @@
 // the committed fixtures.
 #pragma once
 
+#include "tests/kit/source_path.h"
 #include "core/current_chart.h"
 #include "core/defaults.h"
 #include "core/sched.h"
@@ -32,7 +33,7 @@ namespace settingstest {
 inline const LOCALDATE kTestToday{2024, 6, 15, 9, 0, 0};
 
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "settings";
+    return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "settings";
 }
 inline std::filesystem::path Fixture(const std::string& name) { return FixtureDir() / (name + ".ktp"); }
 inline std::string FixtureBytes(const std::string& name) { return fieldio::ReadFileBytes(Fixture(name)); }

@@ -4,6 +4,7 @@
 // readers use, at their start values.
 #pragma once
 
+#include "tests/kit/source_path.h"
 #include "core/current_chart.h"
 #include "core/defaults.h"
 #include "core/sched.h"
@@ -29,7 +30,7 @@ namespace v30test {
 inline const LOCALDATE kTestToday{2024, 6, 15, 9, 0, 0};
 
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "v30";
+    return kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "v30";
 }
 inline std::filesystem::path Fixture(const std::string& name) {
     return FixtureDir() / name;
