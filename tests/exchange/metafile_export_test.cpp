@@ -18,6 +18,7 @@
 #include "tests/exchange/wmf_walk.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
+#include "tests/kit/libwmf.h"
 #include "tests/kit/paint_pass.h"
 
 #include <cstdlib>
@@ -25,6 +26,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
+
+#include <QColor>
+#include <QImage>
 
 namespace {
 
@@ -390,6 +395,111 @@ TEST_F(MetafileClipboard, AFailedCopyKeepsWhatTheClipboardHeld) {
         nOutputKind = OUT_SCREEN;
         EXPECT_EQ(metafiles, LiveMetafileCount());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The chart the readers check: a title, a column heading, three task lines with cells
+// and symbols, and a link.
+void buildReaderChart(SCHED& s) {
+    std::strcpy(s.szTitle1, "Korbo metafile check");
+    std::strcpy(s.aLeftCols[0].szColHead1, "Task");
+    kit::ChartBuilder b;
+    b.Cell(0, 0, 0, "Design").Cell(1, 0, 0, "Build").Cell(2, 0, 0, "Test");
+    for (int line = 0; line < 3; ++line) b.Symbols(line, 2);
+    b.Link(0, 1, 2, 0);
+}
+
+} // namespace
+
+namespace {
+
+class MetafileReaders : public MetafileExport {
+  protected:
+    // One text element of wmf2svg's output: its text and its position as ratios of the
+    // picture's size.
+    struct SvgText {
+        std::string text;
+        double x, y;
+    };
+    static std::vector<SvgText> texts(const std::string& svg) {
+        std::vector<SvgText> out;
+        const std::string all(std::istreambuf_iterator<char>(std::ifstream(svg).rdbuf()), {});
+        std::smatch size;
+        if (!std::regex_search(all, size, std::regex(R"re(<svg width="([0-9.]+)" height="([0-9.]+)")re")))
+            return out;
+        const double w = std::stod(size[1]), h = std::stod(size[2]);
+        const std::regex text(R"re(<text[^>]*matrix\([^ ]+ [^ ]+ [^ ]+ [^ ]+ ([-0-9.]+) ([-0-9.]+)\)"\s*>([^<]*)</text>)re");
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), text); it != std::sregex_iterator(); ++it)
+            out.push_back({(*it)[3], std::stod((*it)[1]) / w, std::stod((*it)[2]) / h});
+        return out;
+    }
+    // The three checks of a page exported from the reader chart.
+    void checkWithReaders(double aspect) {
+        const std::string svg = path + ".svg", png = path + ".png";
+        kit::ToolRun run = kit::Wmf2Svg(path, svg);
+        ASSERT_FALSE(run.missing) << "wmf2svg is not installed (./dev installs libwmf-bin)";
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ("", run.err);
+        std::vector<std::string> seen;
+        double lastY = -1;
+        for (const SvgText& t : texts(svg)) {
+            seen.push_back(t.text);
+            EXPECT_GT(t.y, lastY) << t.text << " is below the text before it";
+            EXPECT_TRUE(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1) << t.text;
+            lastY = t.y;
+        }
+        EXPECT_EQ((std::vector<std::string>{"Korbo metafile check", "Task", "Design", "Build", "Test"}), seen);
+
+        // The diagnostics list every record, in the order of our own walk.
+        run = kit::Wmf2SvgDiagnostics(path, svg);
+        EXPECT_EQ(0, run.status);
+        std::vector<unsigned> listed;
+        const std::regex rec(R"(New Record: \S+\s+\[0x([0-9a-fA-F]+)\])");
+        for (auto it = std::sregex_iterator(run.err.begin(), run.err.end(), rec); it != std::sregex_iterator(); ++it)
+            listed.push_back(static_cast<unsigned>(std::stoul((*it)[1], nullptr, 16)));
+        std::vector<unsigned> ours;
+        for (const Record& r : wmfwalk::Records(readFile(path), 22))
+            if (r.function != wmfwalk::kEof) ours.push_back(r.function);
+        EXPECT_EQ(ours, listed);
+
+        // wmf2gd renders it in the chart's proportions: white paper, dark ink inside.
+        run = kit::Wmf2Png(path, png);
+        EXPECT_EQ(0, run.status) << run.err;
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(aspect, double(image.width()) / image.height(), aspect * 0.02);
+        int white = 0, dark = 0;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.lightness() > 240) ++white;
+                else if (c.lightness() < 100) ++dark;
+            }
+        const int inside = (image.width() - 4) * (image.height() - 4);
+        EXPECT_GT(white, inside / 2);
+        EXPECT_GT(dark, 100);
+    }
+};
+
+TEST_F(MetafileReaders, WmfToSvgAndGdReadTheExport) {
+    buildReaderChart(S());
+    ASSERT_TRUE(exportPage());
+    checkWithReaders(11.0 / 8.5);
+}
+
+TEST_F(MetafileReaders, AFortyInchPageAtTwelveHundredPixelsReadsToo) {
+    kit::UseTestPrinter(1200);
+    S().dChartWidth = 40;
+    buildReaderChart(S());
+    ASSERT_TRUE(exportPage());
+    PlaceableHeader h;
+    const std::vector<uint8_t> file = readFile(path);
+    ASSERT_TRUE(ReadPlaceableHeader(file.data(), file.size(), &h));
+    EXPECT_EQ(819, h.inch);
+    checkWithReaders(40.0 / 8.5);
 }
 
 } // namespace
