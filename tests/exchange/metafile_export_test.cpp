@@ -83,6 +83,7 @@ class MetafileExport : public kit::PaintTest {
         ForceNoPrinters(false);
         MemFailNth(0);
         FsFailWritesAfter(-1);
+        FsFailReadsAfter(-1);
         PaintTest::TearDown();
     }
     // Steps 2 and 3 of Export Graphics: the painter writes the file, then the read-back
@@ -230,6 +231,13 @@ TEST_F(MetafileExport, ReadBackAndRewriteFailures) {
     const int blocks = MemLiveBlocks();
     MemFailNth(1);
     EXPECT_FALSE(ReadMetafileFile(S().hwndChart));
+    EXPECT_EQ(std::vector<UINT>{62}, boxIds());
+    EXPECT_EQ(blocks, MemLiveBlocks());
+    // A short read.
+    ClearMessageBoxLog();
+    FsFailReadsAfter(40);
+    EXPECT_FALSE(ReadMetafileFile(S().hwndChart));
+    FsFailReadsAfter(-1);
     EXPECT_EQ(std::vector<UINT>{62}, boxIds());
     EXPECT_EQ(blocks, MemLiveBlocks());
     EXPECT_EQ(0, FsOpenFileCount());
@@ -488,6 +496,20 @@ TEST_F(MetafileReaders, WmfToSvgAndGdReadTheExport) {
     buildReaderChart(S());
     ASSERT_TRUE(exportPage());
     checkWithReaders(11.0 / 8.5);
+}
+
+TEST_F(MetafileReaders, LibreOfficeRendersTheExportWhereItIsInstalled) {
+    if (kit::RunTool("command -v soffice").out.empty()) GTEST_SKIP() << "soffice is not installed";
+    buildReaderChart(S());
+    ASSERT_TRUE(exportPage());
+    const fs::path dir = fs::path(path).parent_path() / "soffice";
+    fs::create_directories(dir);
+    const kit::ToolRun run = kit::RunTool("HOME='" + dir.string() + "' soffice --headless --convert-to png --outdir '" +
+                                          dir.string() + "' '" + path + "'");
+    EXPECT_EQ(0, run.status) << run.err;
+    QImage image(QString::fromStdString((dir / "page.png").string()));
+    ASSERT_FALSE(image.isNull()) << run.out << run.err;
+    EXPECT_NEAR(11.0 / 8.5, double(image.width()) / image.height(), 11.0 / 8.5 * 0.02);
 }
 
 TEST_F(MetafileReaders, AFortyInchPageAtTwelveHundredPixelsReadsToo) {
