@@ -1,9 +1,12 @@
 // Korbo's entry: the Qt application and its host for the program's windows, then the
 // program's own start-up and message loop. Each argument is one word of the command line.
+#include "platform/cdlg.h"
+#include "platform/clip.h"
 #include "platform/mdi.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
 #include "platform/win.h"
+#include "platform/wmf.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
 #include "shell/startup.h"
@@ -14,6 +17,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,9 +35,19 @@ void logWindows(const char* path) {
         out << kind << '\t' << (IsWindowVisible(h) ? 1 : 0) << '\t' << (IsZoomed(h) ? 1 : 0) << '\t' << title << '\n';
     };
     line("frame", hwndFrame);
+    // What the program's clipboard holds at the end: formats and live metafiles.
+    out << "clipboard\t" << CountClipboardFormats() << '\t' << LiveMetafileCount() << '\n';
     if (!hwndMDIClient || !IsWindow(hwndMDIClient)) return;
     for (HWND c = GetWindow(hwndMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (!GetWindow(c, GW_OWNER)) line("chart", c); // an icon's title window has an owner
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, sep);)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
 }
 
 } // namespace
@@ -46,6 +63,35 @@ int main(int argc, char** argv) {
         SetMessageBoxHandler([path](const MessageBoxRecord& box) {
             std::ofstream(path, std::ios::app) << box.caption << '\t' << box.text << '\n';
             return DefaultMessageBoxAnswer(box.flags);
+        });
+    }
+    // KORBO_FILE_ANSWERS: the Open and Save dialogs are not shown but answered with these
+    // paths in turn ('|' between them), then cancelled; each dialog's title goes to the
+    // box log as "file dialog", a tab, the title. For runs that nobody watches.
+    if (const char* answers = std::getenv("KORBO_FILE_ANSWERS")) {
+        auto queue = std::make_shared<std::vector<std::string>>(split(answers, '|'));
+        const char* log = std::getenv("KORBO_BOX_LOG");
+        const std::string logPath = log ? log : "";
+        SetFileDialogHandler([queue, logPath](const FileDialogRequest& req) {
+            if (!logPath.empty()) std::ofstream(logPath, std::ios::app) << "file dialog\t" << req.title << '\n';
+            if (queue->empty()) return FileDialogAnswer::Cancelled();
+            std::string next = queue->front();
+            queue->erase(queue->begin());
+            return FileDialogAnswer::Choose(next);
+        });
+    }
+    // KORBO_COMMANDS: menu commands (ids, ',' between them) sent to the frame once the
+    // program has started, as choosing them from the menu does.
+    if (const char* commands = std::getenv("KORBO_COMMANDS"); commands && *commands) {
+        static std::vector<std::string> pending;
+        static UINT timer = 0;
+        pending = split(commands, ',');
+        // A timer without a window gets its id from SetTimer; that id ends it.
+        timer = SetTimer(HWND{}, 0, 50, [](HWND, UINT, UINT, DWORD) {
+            KillTimer(HWND{}, timer);
+            if (!hwndFrame || !IsWindow(hwndFrame)) return;
+            for (const std::string& id : pending)
+                PostMessage(hwndFrame, WM_COMMAND, static_cast<WPARAM>(std::atoi(id.c_str())), 0);
         });
     }
     CommandLine cmd;

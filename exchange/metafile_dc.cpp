@@ -7,6 +7,21 @@
 #include "render/output.h"
 #include "render/pens.h"
 
+int16_t bMetafileNoPrinter = 0;
+
+namespace {
+
+// Undoes a set-up that could not be finished: the metafile and the reference DC go.
+BOOL giveUp() {
+    if (hdcOut) DeleteMetaFile(CloseMetaFile(hdcOut));
+    hdcOut = HDC{};
+    if (hdcRef) DeleteDC(hdcRef);
+    hdcRef = HDC{};
+    return 0;
+}
+
+} // namespace
+
 BOOL OpenMetafileDC(HWND hwnd) {
     if (!bChartLocked || !lpSched) return 0;
     SCHED& s = *lpSched;
@@ -15,17 +30,16 @@ BOOL OpenMetafileDC(HWND hwnd) {
     hdcOut = CreateMetaFile(nullptr);
     if (!hdcOut) return 0;
     hdcRef = CreatePrinterDC();
-    if (!hdcRef) {
-        DeleteMetaFile(CloseMetaFile(hdcOut));
-        hdcOut = HDC{};
-        return 0;
-    }
+    bMetafileNoPrinter = hdcRef ? 0 : 1;
+    if (!hdcRef) return giveUp();
     nDeviceColors = 3;
     nDeviceTechnology = DT_METAFILE;
-    dLogPixelsX = GetDeviceCaps(hdcRef, LOGPIXELSX);
-    dLogPixelsY = GetDeviceCaps(hdcRef, LOGPIXELSY);
-    const double width = s.dChartWidth > 0 ? s.dChartWidth : 11.0;
-    const double height = s.dChartHeight > 0 ? s.dChartHeight : 8.5;
+    const double width = MetafileChartWidth(s.dChartWidth);
+    const double height = MetafileChartHeight(s.dChartHeight);
+    // The printer's resolution, lowered when the page's extents would not fit 16 bits.
+    const MetafileResolution res = MetafilePageResolution(hdcRef, width, height);
+    dLogPixelsX = res.x;
+    dLogPixelsY = res.y;
     const double unitsX = 10000 / width, unitsY = 10000 / height;
     s.lScaleNumX = TruncToLong(dLogPixelsX);
     s.lScaleNumY = TruncToLong(dLogPixelsY);
@@ -34,9 +48,8 @@ BOOL OpenMetafileDC(HWND hwnd) {
     dPixelsPerUnitX = dLogPixelsX / unitsX;
     dPixelsPerUnitY = dLogPixelsY / unitsY;
     SetMapMode(hdcOut, MM_ANISOTROPIC);
+    if (!CreateBackgroundBrush(hwnd)) return giveUp();
     SetWindowOrg(hdcOut, 0, 0);
-    SetWindowExt(hdcOut, TruncToLong(10000 * dPixelsPerUnitX),
-                 TruncToLong(10000 * dPixelsPerUnitY));
-    CreateBackgroundBrush(hwnd);
+    SetWindowExt(hdcOut, MetafilePageExtent(dLogPixelsX, width), MetafilePageExtent(dLogPixelsY, height));
     return 1;
 }

@@ -5,5 +5,10 @@
 
 #include "platform/base.h"
 
-// Sets up kind 4 for the window: 1, or 0 when a device context cannot be made.
+#include <cstdint>
+
+// Sets up kind 4 for the window: 1, or 0 when a device context or the background brush
+// cannot be made (what was made is deleted again).
 BOOL OpenMetafileDC(HWND hwnd);
+// The last set-up failed for want of a printer DC.
+extern int16_t bMetafileNoPrinter;

@@ -27,7 +27,6 @@ namespace {
 
 std::vector<ComCall> callLog;
 std::set<std::string> failing;
-std::vector<std::string> formats;
 DWORD nextCookie = 1;
 
 bool record(const char* name, uint64_t arg = 0) {
@@ -94,19 +93,10 @@ HRESULT OleStdRevokeAsRunning(DWORD* lpdwRegister) {
     return S_OK;
 }
 
-UINT RegisterClipboardFormat(const char* name) {
-    if (!name || !*name) return 0;
-    for (size_t i = 0; i < formats.size(); ++i)
-        if (lstrcmpi(formats[i].c_str(), name) == 0) return static_cast<UINT>(0xC000 + i);
-    formats.emplace_back(name);
-    record("RegisterClipboardFormat", 0xC000 + formats.size() - 1);
-    return static_cast<UINT>(0xC000 + formats.size() - 1);
-}
-
 const std::vector<ComCall>& ComCallLog() { return callLog; }
 void ComFailCall(const std::string& name) { failing.insert(name); }
 void ResetComLibrary() {
     callLog.clear();
     failing.clear();
-    formats.clear();
+    ResetClipboardFormats();
 }

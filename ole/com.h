@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base.h"
+#include "platform/clip.h" // the clipboard formats
 
 #include <cstdint>
 #include <string>
@@ -64,8 +65,6 @@ constexpr DWORD DVASPECT_CONTENT = 1;
 constexpr DWORD DVASPECT_THUMBNAIL = 2;
 constexpr DWORD DVASPECT_ICON = 4;
 constexpr DWORD DVASPECT_DOCPRINT = 8;
-constexpr UINT CF_TEXT = 1;
-constexpr UINT CF_METAFILEPICT = 3;
 
 struct DVTARGETDEVICE;
 struct FORMATETC {
@@ -120,9 +119,6 @@ HRESULT CoDisconnectObject(IUnknown* pUnk, DWORD dwReserved);
 HRESULT CoGetMalloc(DWORD context, IMalloc** ppMalloc);
 // The running-object revoke of the OLE support library.
 HRESULT OleStdRevokeAsRunning(DWORD* lpdwRegister);
-// One id from 0xC000 up per name; names compare without regard to case. 0 for an empty
-// name.
-UINT RegisterClipboardFormat(const char* name);
 
 // ---- tests ----------------------------------------------------------------------------
 // Every call above is recorded by name ("OleInitialize", "CoRegisterClassObject", ...),
@@ -134,5 +130,6 @@ struct ComCall {
 const std::vector<ComCall>& ComCallLog();
 // Makes the named call fail (E_FAIL; OleBuildVersion then reports major 22) until reset.
 void ComFailCall(const std::string& name);
-// Forgets the log, the failures, the clipboard formats and the cookies.
+// Forgets the log, the failures, the clipboard formats (the clipboard's own reset) and
+// the cookies.
 void ResetComLibrary();

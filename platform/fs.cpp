@@ -397,13 +397,11 @@ HFILE _lcreat(const char* path, int attr) {
     return setLastError(err, h);
 }
 
-UINT _lread(HFILE h, void* buf, UINT count) {
+namespace {
+
+UINT plainRead(OpenFileEntry& file, unsigned char* p, UINT count) {
     constexpr UINT kError = static_cast<UINT>(HFILE_ERROR);
-    OpenFileEntry* f = findFile(h);
-    if (!f) return static_cast<UINT>(setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR));
-    if (!(f->access & kRead) || (!buf && count)) return static_cast<UINT>(setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR));
-    auto* p = static_cast<unsigned char*>(buf);
-    if (f->buffered) return bufferedRead(*f, p, count);
+    OpenFileEntry* f = &file;
     UINT done = 0;
     while (done < count) {
         const ssize_t n = read(f->fd, p + done, count - done);
@@ -417,6 +415,22 @@ UINT _lread(HFILE h, void* buf, UINT count) {
         done += static_cast<UINT>(n);
     }
     return done;
+}
+
+} // namespace
+
+UINT _lread(HFILE h, void* buf, UINT count) {
+    constexpr UINT kError = static_cast<UINT>(HFILE_ERROR);
+    OpenFileEntry* f = findFile(h);
+    if (!f) return static_cast<UINT>(setLastError(DOSERR_INVALID_HANDLE, HFILE_ERROR));
+    if (!(f->access & kRead) || (!buf && count)) return static_cast<UINT>(setLastError(DOSERR_ACCESS_DENIED, HFILE_ERROR));
+    auto* p = static_cast<unsigned char*>(buf);
+    // A read failure injected by a test: the reads end short after the budget.
+    FsState& s = fsState();
+    if (s.readBudget >= 0 && static_cast<long long>(count) > s.readBudget) count = static_cast<UINT>(s.readBudget);
+    const UINT got = f->buffered ? bufferedRead(*f, p, count) : plainRead(*f, p, count);
+    if (s.readBudget >= 0 && got != kError) s.readBudget -= got;
+    return got;
 }
 
 UINT _lwrite(HFILE h, const void* buf, UINT count) {
@@ -516,5 +530,6 @@ UINT SetHandleCount(UINT count) {
 UINT GetLastDosError() { return fsState().lastError; }
 
 void FsFailWritesAfter(long bytes) { fsState().writeBudget = bytes < 0 ? -1 : bytes; }
+void FsFailReadsAfter(long bytes) { fsState().readBudget = bytes < 0 ? -1 : bytes; }
 
 int FsOpenFileCount() { return static_cast<int>(fsState().files.size()); }

@@ -127,5 +127,7 @@ bool FileSharingAvailable();
 // Disk full after the next `bytes` bytes written through _lwrite: writes then write only
 // up to the limit and return a short count (0 when the limit is reached). -1 turns it off.
 void FsFailWritesAfter(long bytes);
+// Reads end short once this many more bytes were read (-1: no limit).
+void FsFailReadsAfter(long bytes);
 // The number of files open through this layer.
 int FsOpenFileCount();

@@ -42,6 +42,7 @@ struct FsState {
     UINT handleCount = 20;
     UINT lastError = 0;
     long long writeBudget = -1; // bytes _lwrite may still write; -1 = no limit
+    long long readBudget = -1;  // bytes _lread may still read; -1 = no limit
     bool sharingAvailable = true;
 };
 

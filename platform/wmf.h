@@ -19,8 +19,9 @@ BOOL DeleteMetaFile(HMETAFILE hmf);
 // The metafile's bytes (METAHEADER and records) in a new global block; the handle is
 // gone.
 HGLOBAL GetMetaFileBits(HMETAFILE hmf);
-// A metafile from a global block of METAHEADER and records (the block is taken over and
-// freed); 0 when its header is not a metafile's.
+// A metafile from a global block of METAHEADER and records, as long as the header's size
+// says (the block may be longer); the block is taken over and freed. 0 when its header is
+// not a metafile's or claims more than the block holds (the caller keeps the block).
 HMETAFILE SetMetaFileBits(HGLOBAL bits);
 // A metafile read from a file, plain or with the placeable header; 0 when it cannot be
 // read or is not a metafile.
@@ -33,6 +34,8 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
 BOOL PlayMetaFileBytes(HDC hdc, const uint8_t* data, size_t size);
 // The bytes of a metafile (METAHEADER and records); empty for a bad handle.
 std::vector<uint8_t> MetaFileBytes(HMETAFILE hmf);
+// Tests: how many metafile handles are alive.
+int LiveMetafileCount();
 
 // The placeable header of .wmf files.
 constexpr DWORD kPlaceableKey = 0x9AC6CDD7;

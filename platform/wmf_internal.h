@@ -83,7 +83,7 @@ struct MetaRecorder {
     void stretchDib(const RECT& dst, const RECT& src, const BITMAPINFO* info, const void* bits, UINT usage, DWORD rop);
     // The object is being deleted: DELETEOBJECT frees its slot.
     void objectDeleted(HGDIOBJ obj);
-    // METAHEADER (type 1 memory, 2 disk) and the records, ended by EOF.
+    // METAHEADER (type 1) and the records, ended by EOF.
     std::vector<uint8_t> finish();
 
 private:

@@ -58,6 +58,10 @@ HMETAFILE addMeta(std::vector<uint8_t>&& bytes) {
 }
 
 // The header of a memory metafile's bytes is valid: type 1 or 2, 9 words, a version.
+uint32_t get32(const uint8_t* d) {
+    return static_cast<uint32_t>(d[0] | d[1] << 8) | static_cast<uint32_t>(d[2] | d[3] << 8) << 16;
+}
+
 bool plausibleHeader(const uint8_t* d, size_t n) {
     if (n < 18) return false;
     uint16_t type = static_cast<uint16_t>(d[0] | d[1] << 8), hs = static_cast<uint16_t>(d[2] | d[3] << 8);
@@ -265,7 +269,9 @@ std::vector<uint8_t> MetaRecorder::finish() {
         out.push_back(static_cast<uint8_t>(v & 0xFF));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    put16(disk ? 2 : 1);
+    // Type 1 in memory and on disk: metafiles on disk carry 1 too, and readers of .wmf
+    // files expect it. The handle keeps knowing where its bytes went.
+    put16(1);
     put16(9);
     put16(0x0300);
     put16(static_cast<uint16_t>(total & 0xFFFF));
@@ -315,6 +321,8 @@ HMETAFILE CloseMetaFile(HDC hdc) {
 
 BOOL DeleteMetaFile(HMETAFILE hmf) { return metas().files.erase(hmf.id) ? TRUE : FALSE; }
 
+int LiveMetafileCount() { return static_cast<int>(metas().files.size()); }
+
 std::vector<uint8_t> MetaFileBytes(HMETAFILE hmf) {
     auto it = metas().files.find(hmf.id);
     return it == metas().files.end() ? std::vector<uint8_t>{} : it->second.bytes;
@@ -338,11 +346,13 @@ HMETAFILE SetMetaFileBits(HGLOBAL bits) {
     DWORD n = GlobalSize(bits);
     const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(bits));
     if (!p) return HMETAFILE{};
-    if (!plausibleHeader(p, n)) {
+    // The metafile is as long as its header says (in words); a block may hold more.
+    const size_t size = n >= 18 ? size_t{get32(p + 6)} * 2 : 0;
+    if (!plausibleHeader(p, n) || size < 18 || size > n) {
         GlobalUnlock(bits);
         return HMETAFILE{};
     }
-    std::vector<uint8_t> bytes(p, p + n);
+    std::vector<uint8_t> bytes(p, p + size);
     GlobalUnlock(bits);
     GlobalFree(bits);
     return addMeta(std::move(bytes));

@@ -259,8 +259,8 @@ int PaintChartPage(HWND pane) {
             return EndChartOutput(pane);
         }
         SetMapMode(hdcOut, MM_ANISOTROPIC);
-        SetWindowExt(hdcOut, TruncToLong(10000 * dPixelsPerUnitX),
-                     TruncToLong(10000 * dPixelsPerUnitY));
+        SetWindowExt(hdcOut, MetafilePageExtent(dLogPixelsX, MetafileChartWidth(s.dChartWidth)),
+                     MetafilePageExtent(dLogPixelsY, MetafileChartHeight(s.dChartHeight)));
         break;
     case OUT_CLIPMETA:
         bSampleMode = 0;

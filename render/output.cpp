@@ -11,8 +11,11 @@
 #include "platform/print.h"
 #include "platform/win.h"
 #include "platform/wmf.h"
+#include "render/chart_units.h"
 #include "render/pens.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 int16_t nOutputKind = OUT_SCREEN;
@@ -48,8 +51,8 @@ namespace {
 
 // A chart size that is not above 0 counts as the default 11 x 8.5 inches, so nothing
 // divides by it.
-double chartWidth(const SCHED& s) { return s.dChartWidth > 0.0 ? s.dChartWidth : 11.0; }
-double chartHeight(const SCHED& s) { return s.dChartHeight > 0.0 ? s.dChartHeight : 8.5; }
+double chartWidth(const SCHED& s) { return MetafileChartWidth(s.dChartWidth); }
+double chartHeight(const SCHED& s) { return MetafileChartHeight(s.dChartHeight); }
 
 int16_t to16(double v) { return static_cast<int16_t>(SaturateToInt32(v)); }
 
@@ -225,6 +228,33 @@ HDC CreatePrinterDC() {
     return CreateDC(szPrinterDriver.c_str(), szPrinterDevice.c_str(), szPrinterPort.c_str(), dm);
 }
 
+double MetafileChartWidth(double width) { return width > 0.0 && std::isfinite(width) ? width : 11.0; }
+double MetafileChartHeight(double height) { return height > 0.0 && std::isfinite(height) ? height : 8.5; }
+
+int32_t MetafilePageExtent(double pixelsPerInch, double inches) {
+    const double units = 10000 / inches; // chart units per inch
+    return TruncToLong(10000 * (pixelsPerInch / units));
+}
+
+MetafileResolution MetafilePageResolution(HDC reference, double widthInches, double heightInches) {
+    const int capsX = reference ? GetDeviceCaps(reference, LOGPIXELSX) : 0;
+    const int capsY = reference ? GetDeviceCaps(reference, LOGPIXELSY) : 0;
+    const int printerX = capsX > 0 ? capsX : 300;
+    const int printerY = capsY > 0 ? capsY : 300;
+    const double w = MetafileChartWidth(widthInches), h = MetafileChartHeight(heightInches);
+    auto fits = [&](int d) {
+        return MetafilePageExtent(std::min(d, printerX), w) <= 32767 &&
+               MetafilePageExtent(std::min(d, printerY), h) <= 32767;
+    };
+    const int top = std::max(printerX, printerY);
+    if (fits(top)) return {double(printerX), double(printerY)};
+    // Start just above the estimate and step down to the first resolution that fits.
+    const double estimate = std::floor(32767.0 / std::max(w, h)) + 1;
+    int d = static_cast<int>(std::clamp(estimate, 1.0, double(top)));
+    while (d > 1 && !fits(d)) --d;
+    return {double(std::min(d, printerX)), double(std::min(d, printerY))};
+}
+
 BOOL OpenMetafileOutput(HWND pane) {
     (void)pane;
     if (!lpSched) return FALSE;
@@ -243,8 +273,9 @@ BOOL OpenMetafileOutput(HWND pane) {
         return FALSE;
     }
     nDeviceColors = 3;
-    dLogPixelsX = GetDeviceCaps(hdcRef, LOGPIXELSX);
-    dLogPixelsY = GetDeviceCaps(hdcRef, LOGPIXELSY);
+    const MetafileResolution res = MetafilePageResolution(hdcRef, s.dChartWidth, s.dChartHeight);
+    dLogPixelsX = res.x;
+    dLogPixelsY = res.y;
     double keepX = s.dUnitsPerInchX, keepY = s.dUnitsPerInchY;
     s.dUnitsPerInchX = 10000.0 / chartWidth(s);
     s.dUnitsPerInchY = 10000.0 / chartHeight(s);

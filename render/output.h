@@ -96,5 +96,23 @@ BOOL SetupScreenViewport(HWND pane);
 BOOL OpenMetafileOutput(HWND pane);
 // A DC of the chosen printer with its kept device mode, or 0.
 HDC CreatePrinterDC();
+
+// The pixels per inch of a metafile page (the reference printer's, a value not above 0
+// counting as 300). Its window extent, 10000 x the pixels per chart unit on each axis,
+// is a 16-bit value in every record, so when it would pass 32767 on either axis both
+// axes take the largest whole resolution, at least 1 and not above the printer's, at
+// which both fit. A size that does not fit even at 1 keeps 1.
+struct MetafileResolution {
+    double x = 300;
+    double y = 300;
+};
+MetafileResolution MetafilePageResolution(HDC reference, double widthInches, double heightInches);
+// The window extent of a page of that size (inches) at that resolution: 10000 x the
+// pixels per chart unit, truncated.
+int32_t MetafilePageExtent(double pixelsPerInch, double inches);
+// The chart's size for a metafile page: a size that is not above 0 (or not finite)
+// counts as the default 11 x 8.5 inches.
+double MetafileChartWidth(double width);
+double MetafileChartHeight(double height);
 // Ends any pass (also after a failed set-up). 1.
 int16_t EndChartOutput(HWND pane);

@@ -4,6 +4,7 @@
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "exchange/metafile_export.h"
 #include "exchange/print_job.h"
 #include "exchange/print_setup.h"
 #include "files/file_commands.h"
@@ -23,7 +24,6 @@
 #include "shell/dispatcher.h"
 #include "shell/cursors.h"
 #include "shell/export_stand_in.h"
-#include "shell/metafile_export_stand_in.h"
 #include "render/chart_painter.h"
 #include "shell/file_dialogs.h"
 #include "shell/file_state.h"
@@ -172,7 +172,7 @@ void onExportData(HWND, UINT id, LPARAM) {
 // The output kind is the screen's again on every path.
 void onExportGraphics(HWND, UINT, LPARAM) {
     EndsEditing();
-    if (ChartIsLocked() && ChooseMetafileExportFile(lpSched->hwndChart) && ChartIsLocked()) {
+    if (ChartIsLocked() && ChooseMetafileExportFile(hInstance, lpSched->hwndChart) && ChartIsLocked()) {
         const HCURSOR before = ShowChartCursor(hcurWait);
         nOutputKind = OUT_METAFILE;
         RelayoutGrid();

@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_msgbox.h"
 #include "platform/qt/qt_text.h"
@@ -868,6 +869,8 @@ void Install() {
     // Boxes and file dialogs are owned by the Qt window of their owner's top-level window.
     InstallQtMessageBoxHandler(ownerTopWidget);
     InstallQtFileDialogHandler(ownerTopWidget);
+    // The program's clipboard is published to the desktop's.
+    InstallQtClipboard();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect r = s->availableGeometry();
         if (!qEnvironmentVariableIsSet("KORBO_TEST_SANDBOX")) SetScreenSize(r.width(), r.height());
@@ -889,6 +892,7 @@ void Uninstall() {
     SetMenuBarHook(nullptr);
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);
+    UninstallQtClipboard();
     delete H.modalPump;
     H.modalPump = nullptr;
     H.modalRuns = 0;

@@ -345,4 +345,40 @@ TEST(KorboProcess, UnderXvfbItSleepsAndShowsTheChart) {
     EXPECT_GT(white, seen / 4);
 }
 
+// ---- metafiles ----
+
+std::vector<uint8_t> fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// File > Export Graphics... with the Save dialog answered: the current page as a
+// placeable metafile that libwmf reads.
+TEST(KorboProcess, ExportGraphicsWritesAPlaceableMetafile) {
+    KorboSandbox box(testRoot());
+    const std::string chart = writeChart(box.driveC / "plan.kq4", Version::V400);
+    const fs::path wmf = box.driveC / "plan.wmf", log = box.root / "boxes.log";
+    const ChildRun r = korbo(box, {chart},
+                             {{"KORBO_COMMANDS", "8119"},
+                              {"KORBO_FILE_ANSWERS", wmf.string()},
+                              {"KORBO_BOX_LOG", log.string()},
+                              {"KORBO_EXIT_AFTER_MS", "3000"}});
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(0, r.code) << describe(r);
+    EXPECT_EQ("file dialog\tExport Graphics Metafile\n", fileText(log));
+    const std::vector<uint8_t> bytes = fileBytes(wmf);
+    ASSERT_GT(bytes.size(), 40u);
+    EXPECT_EQ((std::vector<uint8_t>{0xD7, 0xCD, 0xC6, 0x9A}), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4));
+    EXPECT_EQ(1, bytes[22]);
+    if (childkit::CommandOutput("command -v wmf2svg").empty()) FAIL() << "wmf2svg is not installed (./dev installs libwmf-bin)";
+    const fs::path svg = box.root / "plan.svg";
+    childkit::CommandOutput("wmf2svg -o '" + svg.string() + "' '" + wmf.string() + "'");
+    EXPECT_NE(std::string::npos, fileText(svg).find(kTitle));
+}
+
 } // namespace

@@ -269,6 +269,14 @@ inline void FillChartContent(int lines, const char* title3) {
 // A chart of `lines` lines with 16 symbols each, texts in ten columns, 50 lines a page,
 // two heading levels, three titles, the page caption and the as-of date; slots 0 and 8
 // of every line link to the same slot 120 lines below, slots 4 and 12 to 70 lines above.
+// Makes the named printer the chosen one and reads its geometry again.
+inline void KeepPrinter(const char* driver, const char* device, const char* port) {
+    szPrinterDriver = driver;
+    szPrinterDevice = device;
+    szPrinterPort = port;
+    ReadPrinterGeometry();
+}
+
 struct BenchChart {
     HWND frame, window, pane;
     explicit BenchChart(int lines) {

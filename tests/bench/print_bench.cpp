@@ -35,19 +35,13 @@ void emptyFolder() {
     for (const auto& e : std::filesystem::directory_iterator(printFolder(), ec)) std::filesystem::remove(e.path(), ec);
 }
 
-void keepPrinter(const char* driver, const char* device, const char* port) {
-    szPrinterDriver = driver;
-    szPrinterDevice = device;
-    szPrinterPort = port;
-    ReadPrinterGeometry();
-}
 
 void printAllPages(benchmark::State& state, bool pdf) {
     chartOf(8000);
     printFolder();
     if (pdf) {
         ClearTestPrinters();
-        keepPrinter("PDF", "PDF Printer", "FILE:");
+        KeepPrinter("PDF", "PDF Printer", "FILE:");
     } else {
         ClearTestPrinters();
         TestPrinter p;
@@ -55,7 +49,7 @@ void printAllPages(benchmark::State& state, bool pdf) {
         p.landscape = true;
         p.keepImages = false;
         RegisterTestPrinter(p);
-        keepPrinter(p.driver.c_str(), p.device.c_str(), p.port.c_str());
+        KeepPrinter(p.driver.c_str(), p.device.c_str(), p.port.c_str());
     }
     const char* smoke = std::getenv("KORBO_BENCH_SMOKE");
     const int pages = smoke && *smoke ? std::min(2, ChartPageCount(*lpSched)) : ChartPageCount(*lpSched);
@@ -77,7 +71,7 @@ void printAllPages(benchmark::State& state, bool pdf) {
     state.counters["first_page_ms"] = first;
     state.counters["slowest_later_page_ms"] = slowest;
     ClearTestPrinters();
-    keepPrinter("PDF", "PDF Printer", "FILE:");
+    KeepPrinter("PDF", "PDF Printer", "FILE:");
 }
 
 void BM_PrintAllPagesToPdf(benchmark::State& state) { printAllPages(state, true); }

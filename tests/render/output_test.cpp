@@ -220,7 +220,7 @@ TEST_F(Passes, KindThreeWritesACompleteMetafile) {
     HMETAFILE back = GetMetaFile(path.c_str());
     ASSERT_TRUE(back);
     std::vector<uint8_t> bytes = MetaFileBytes(back);
-    EXPECT_EQ(2, bytes[0]); // a disk metafile
+    EXPECT_EQ(1, bytes[0]); // a disk metafile carries type 1 too
     // It ends with EOF.
     EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0, 0, 0}), std::vector<uint8_t>(bytes.end() - 6, bytes.end()));
     DeleteMetaFile(back);

@@ -13,7 +13,7 @@
 #include "shell/button_bar_state.h"
 #include "shell/commands.h"
 #include "shell/export_stand_in.h"
-#include "shell/metafile_export_stand_in.h"
+#include "exchange/metafile_export.h"
 #include "render/invalidate.h"
 #include "shell/file_dialog_run.h"
 #include "shell/recent_files.h"
@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -294,14 +295,11 @@ using kit::ProgramTest;
 TEST_F(ProgramTest, ExportGraphicsPaintsThePageIntoTheChosenMetafileOnly) {
     ASSERT_TRUE(Start());
     const HWND chart = ActiveChart();
-    MetafileReadCalls().clear();
-    PlaceableWriteCalls().clear();
     const std::string path = (DriveC() / "chart.wmf").string();
 
     kit::ExpectSaveDialogCancel("Export Graphics Metafile");
     Command(CMD_EXPORTGRAPHICS);
     EXPECT_EQ(OUT_SCREEN, nOutputKind);
-    EXPECT_TRUE(MetafileReadCalls().empty());
     EXPECT_FALSE(std::filesystem::exists(path));
 
     kit::ExpectSaveDialog("Export Graphics Metafile", path);
@@ -309,9 +307,14 @@ TEST_F(ProgramTest, ExportGraphicsPaintsThePageIntoTheChosenMetafileOnly) {
     Command(CMD_EXPORTGRAPHICS);
     EXPECT_EQ(OUT_SCREEN, nOutputKind);
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_GT(std::filesystem::file_size(path), 18u) << "the page was painted into the file";
-    EXPECT_EQ(std::vector<HWND>{chart}, MetafileReadCalls());
-    EXPECT_EQ(std::vector<HWND>{chart}, PlaceableWriteCalls());
+    EXPECT_GT(std::filesystem::file_size(path), 40u) << "the page was painted into the file";
+    // Read back and made placeable: the file starts with the placeable key.
+    std::ifstream in(path, std::ios::binary);
+    unsigned char key[4] = {};
+    in.read(reinterpret_cast<char*>(key), 4);
+    EXPECT_EQ(0xD7, key[0]);
+    EXPECT_EQ(0x9A, key[3]);
+    (void)chart;
     EXPECT_EQ(0, hExportFile);
     EXPECT_GT(nChartInvalidations, before);
     EXPECT_STREQ(path.c_str(), szMetafileFile);

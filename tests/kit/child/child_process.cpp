@@ -117,6 +117,7 @@ std::vector<fs::path> KorboSandbox::PrintFiles() const {
 }
 
 std::string KorboBinary() { return KORBO_BINARY; }
+std::string ClipReaderBinary() { return KORBO_CLIP_READER; }
 
 std::string CommandOutput(const std::string& command) {
     std::string out;

@@ -42,6 +42,8 @@ struct KorboSandbox {
 
 // The built korbo program.
 std::string KorboBinary();
+// The second program of the clipboard tests (tests/clip_reader).
+std::string ClipReaderBinary();
 
 // What a command prints (standard output), run through the shell.
 std::string CommandOutput(const std::string& command);

@@ -1,0 +1,248 @@
+#include "platform/clip.h"
+
+#include "platform/mem.h"
+#include "platform/wmf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct Entry {
+    UINT format = 0;
+    HGLOBAL block;
+    HBITMAP bitmap;
+};
+
+struct Store {
+    std::vector<Entry> entries; // in the order they were put on
+    HWND openBy;
+    bool open = false;
+    bool changed = false; // since the open
+    HWND owner;
+    bool heldElsewhere = false;
+    std::vector<std::string> formats; // registered names, id 0xC000 + index
+    std::function<void(const std::vector<ClipboardFlavour>&)> publish;
+    std::function<void()> emptyHook;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// Frees what one entry owns: a metafile picture's metafile with its block, a bitmap, or
+// a plain block.
+void freeEntry(const Entry& e) {
+    if (e.format == CF_BITMAP) {
+        if (e.bitmap) DeleteObject(e.bitmap);
+        return;
+    }
+    if (!e.block) return;
+    if (e.format == CF_METAFILEPICT) {
+        if (auto* pict = static_cast<METAFILEPICT*>(GlobalLock(e.block))) {
+            if (pict->hMF) DeleteMetaFile(pict->hMF);
+            GlobalUnlock(e.block);
+        }
+    }
+    GlobalFree(e.block);
+}
+
+void freeAll() {
+    Store& s = store();
+    if (!s.entries.empty() && s.emptyHook) s.emptyHook();
+    std::vector<Entry> gone;
+    gone.swap(s.entries);
+    for (const Entry& e : gone) freeEntry(e);
+}
+
+Entry* find(UINT format) {
+    for (Entry& e : store().entries)
+        if (e.format == format) return &e;
+    return nullptr;
+}
+
+void put(Entry e) {
+    Store& s = store();
+    if (Entry* old = find(e.format)) {
+        const Entry was = *old;
+        *old = e;
+        if (was.block != e.block || was.bitmap != e.bitmap) freeEntry(was);
+    } else {
+        s.entries.push_back(e);
+    }
+    s.changed = true;
+}
+
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t get32(const uint8_t* p) { return get16(p) | (static_cast<uint32_t>(get16(p + 2)) << 16); }
+
+// The window extent of a metafile's SETWINDOWEXT record (the last before any drawing
+// counts as well as the first; the first is taken). False when it has none.
+bool windowExtentOf(const std::vector<uint8_t>& bytes, int* cx, int* cy) {
+    if (bytes.size() < 18) return false;
+    size_t pos = static_cast<size_t>(get16(bytes.data() + 2)) * 2;
+    while (pos + 6 <= bytes.size()) {
+        const uint32_t words = get32(bytes.data() + pos);
+        const uint16_t fn = get16(bytes.data() + pos + 4);
+        if (words < 3 || words > (bytes.size() - pos) / 2) return false;
+        if (fn == 0) return false; // EOF
+        if (fn == 0x020C && words >= 5) {
+            *cy = static_cast<int16_t>(get16(bytes.data() + pos + 6));
+            *cx = static_cast<int16_t>(get16(bytes.data() + pos + 8));
+            return true;
+        }
+        pos += static_cast<size_t>(words) * 2;
+    }
+    return false;
+}
+
+} // namespace
+
+BOOL OpenClipboard(HWND hwnd) {
+    Store& s = store();
+    if (s.open || s.heldElsewhere) return FALSE;
+    s.open = true;
+    s.openBy = hwnd;
+    s.changed = false;
+    return TRUE;
+}
+
+BOOL CloseClipboard() {
+    Store& s = store();
+    if (!s.open) return FALSE;
+    s.open = false;
+    s.openBy = HWND{};
+    if (s.changed && s.publish) s.publish(ClipboardDesktopFlavours());
+    s.changed = false;
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Store& s = store();
+    if (!s.open) return FALSE;
+    freeAll();
+    s.owner = s.openBy;
+    s.changed = true;
+    return TRUE;
+}
+
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
+    if (!store().open || format == 0 || format == CF_BITMAP || !data) return HGLOBAL{};
+    put(Entry{format, data, HBITMAP{}});
+    return data;
+}
+
+HBITMAP SetClipboardData(UINT format, HBITMAP data) {
+    if (!store().open || format != CF_BITMAP || !data) return HBITMAP{};
+    put(Entry{format, HGLOBAL{}, data});
+    return data;
+}
+
+HGLOBAL GetClipboardData(UINT format) {
+    const Entry* e = find(format);
+    return e ? e->block : HGLOBAL{};
+}
+
+HBITMAP GetClipboardBitmap() {
+    const Entry* e = find(CF_BITMAP);
+    return e ? e->bitmap : HBITMAP{};
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return find(format) ? TRUE : FALSE; }
+
+int CountClipboardFormats() { return static_cast<int>(store().entries.size()); }
+
+UINT EnumClipboardFormats(UINT format) {
+    const auto& entries = store().entries;
+    if (format == 0) return entries.empty() ? 0 : entries.front().format;
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        if (entries[i].format == format) return entries[i + 1].format;
+    return 0;
+}
+
+HWND GetClipboardOwner() { return store().owner; }
+HWND GetOpenClipboardWindow() { return store().open ? store().openBy : HWND{}; }
+
+UINT RegisterClipboardFormat(const char* name) {
+    if (!name || !*name) return 0;
+    auto& formats = store().formats;
+    for (size_t i = 0; i < formats.size(); ++i)
+        if (lstrcmpi(formats[i].c_str(), name) == 0) return static_cast<UINT>(0xC000 + i);
+    if (formats.size() >= 0x3FFF) return 0;
+    formats.emplace_back(name);
+    return static_cast<UINT>(0xC000 + formats.size() - 1);
+}
+
+int GetClipboardFormatName(UINT format, char* buf, int size) {
+    const auto& formats = store().formats;
+    if (format < 0xC000 || format - 0xC000 >= formats.size() || !buf || size <= 0) return 0;
+    const std::string& name = formats[format - 0xC000];
+    const size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buf, name.data(), n);
+    buf[n] = '\0';
+    return static_cast<int>(n);
+}
+
+std::vector<uint8_t> MetafilePictToPlaceableWmf(const METAFILEPICT& pict) {
+    std::vector<uint8_t> bits = MetaFileBytes(pict.hMF);
+    int cx = 0, cy = 0;
+    if (bits.empty() || !windowExtentOf(bits, &cx, &cy) || cx <= 0 || cy <= 0) return {};
+    long inch = 0;
+    if (pict.xExt > 0) inch = std::lround(double(cx) * 2540.0 / double(pict.xExt));
+    if (inch <= 0 || inch > 0xFFFF) return {};
+    std::vector<uint8_t> out = WritePlaceableHeader(RECT{0, 0, cx, cy}, static_cast<int>(inch));
+    out.insert(out.end(), bits.begin(), bits.end());
+    return out;
+}
+
+std::vector<ClipboardFlavour> ClipboardDesktopFlavours() {
+    std::vector<ClipboardFlavour> out;
+    for (const Entry& e : store().entries) {
+        if (e.format == CF_METAFILEPICT && e.block) {
+            const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(e.block));
+            if (!pict) continue;
+            std::vector<uint8_t> wmf = MetafilePictToPlaceableWmf(*pict);
+            GlobalUnlock(e.block);
+            if (wmf.empty()) continue;
+            out.push_back({"image/wmf", wmf});
+            out.push_back({"image/x-wmf", std::move(wmf)});
+        } else if (e.format == CF_TEXT && e.block) {
+            const auto* text = static_cast<const char*>(GlobalLock(e.block));
+            if (!text) continue;
+            const size_t n = strnlen(text, GlobalSize(e.block));
+            out.push_back({"text/plain", std::vector<uint8_t>(text, text + n)});
+            GlobalUnlock(e.block);
+        }
+    }
+    return out;
+}
+
+void SetClipboardPublisher(std::function<void(const std::vector<ClipboardFlavour>&)> publish) {
+    store().publish = std::move(publish);
+}
+
+void ClipboardTakenByOtherProgram() {
+    Store& s = store();
+    freeAll();
+    s.owner = HWND{};
+}
+
+void SetClipboardEmptyHook(std::function<void()> hook) { store().emptyHook = std::move(hook); }
+
+void ClipboardHeldElsewhere(bool on) { store().heldElsewhere = on; }
+
+void ResetClipboard() {
+    Store& s = store();
+    freeAll();
+    s.open = false;
+    s.openBy = HWND{};
+    s.owner = HWND{};
+    s.changed = false;
+    s.heldElsewhere = false;
+}
+
+void ResetClipboardFormats() { store().formats.clear(); }
+
+int ClipboardHandleCount() { return static_cast<int>(store().entries.size()); }
