@@ -5,6 +5,7 @@
 #include "chartwin/chart_stubs.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/panes.h"
+#include "core/chart_blocks.h"
 #include "core/page_count.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
@@ -200,7 +201,11 @@ TEST_F(Panes, ADragBegunInAnotherChartIsNotHandedToThisOne) {
     HWND b = ActiveChart();
     ASSERT_NE(a, b);
     HWND paneA = Chart(a).hwndMainPane, paneB = Chart(b).hwndMainPane;
-    SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    // A point on line 2 in the date area, the same in both charts.
+    SCHED& sa = Chart(a);
+    LockChartBlocks();
+    const int px = LogicalToDeviceX(sa.nDateLeft) + 40, py = LogicalToDeviceY(sa.lpTaskLines[2].nLineY);
+    SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
     EXPECT_EQ(1, bMouseDown) << "the press reached chart A";
     EXPECT_EQ(a, theProgram.hwndPressChart);
     const POINT before = ptMouse;
@@ -211,9 +216,9 @@ TEST_F(Panes, ADragBegunInAnotherChartIsNotHandedToThisOne) {
     EXPECT_EQ(-1, xDragLine);
     EXPECT_EQ(HWND{}, theProgram.hwndPressChart);
     // The next press and release in one chart reach it.
-    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
     EXPECT_EQ(1, bMouseDown);
-    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(px, py));
     EXPECT_EQ(0, bMouseDown);
 }
 
