@@ -216,9 +216,12 @@ TEST_F(Panes, ADragBegunInAnotherChartIsNotHandedToThisOne) {
     EXPECT_EQ(-1, xDragLine);
     EXPECT_EQ(HWND{}, theProgram.hwndPressChart);
     // The next press and release in one chart reach it.
-    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
+    SCHED& sb = Chart(b);
+    LockChartBlocks();
+    const int bx = LogicalToDeviceX(sb.nDateLeft) + 40, by = LogicalToDeviceY(sb.lpTaskLines[2].nLineY);
+    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bx, by));
     EXPECT_EQ(1, bMouseDown);
-    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(px, py));
+    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(bx, by));
     EXPECT_EQ(0, bMouseDown);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/kit/snapshot.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -45,6 +46,18 @@ int CountDifferentPixels(const Surface& a, const Surface& b) {
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) ++n;
     return n;
+}
+
+SymbolSpec ChartHarness::Dated(int month, int day, int year, int shape, int hour) {
+    const DATEREC date{static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(year), 0};
+    SymbolSpec spec;
+    spec.dayNo = DayNumberFromDate(&date);
+    spec.hour = hour;
+    spec.shape = shape;
+    spec.month = month;
+    spec.day = day;
+    spec.year = year;
+    return spec;
 }
 
 void ChartHarness::SetUp() {
@@ -133,6 +146,19 @@ void ChartHarness::repaint() {
     S();
 }
 
+void ChartHarness::resizeMainPane(int width, int height) {
+    SendMessage(hwndMDIClient, WM_MDIRESTORE, chart_.id, 0);
+    Pump();
+    for (int round = 0; round < 3; ++round) {
+        const SIZE now = mainPaneSize();
+        RECT w{};
+        GetWindowRect(chart_, &w);
+        MoveWindow(chart_, 0, 0, w.right - w.left + width - now.cx, w.bottom - w.top + height - now.cy, TRUE);
+        Pump();
+    }
+    repaint();
+}
+
 POINT ChartHarness::ptChart(int x, int y) {
     S();
     return POINT{PaneX(x), PaneY(y)};
@@ -206,7 +232,11 @@ void ChartHarness::input(UINT msg, POINT p, UINT keys, HWND target) {
     const HWND w = pane(target);
     last_ = p;
     switch (msg) {
-    case WM_LBUTTONDOWN: Press(w, p, keys); break;
+    case WM_LBUTTONDOWN:
+        // Presses of their own are never taken for the second click of a double-click.
+        AdvanceClock(1000);
+        Press(w, p, keys);
+        break;
     case WM_LBUTTONUP: Release(w, p, keys); break;
     case WM_MOUSEMOVE: Move(w, p, keys); break;
     default: break;
@@ -223,11 +253,13 @@ void ChartHarness::click(POINT p, UINT keys, HWND target) {
 }
 void ChartHarness::dblclick(POINT p, UINT keys, HWND target) {
     last_ = p;
+    AdvanceClock(1000);
     DoubleClick(pane(target), p, keys);
     S();
 }
 void ChartHarness::rclick(POINT p, UINT keys, HWND target) {
     last_ = p;
+    AdvanceClock(1000);
     Click(pane(target), p, keys, Button::Right);
     S();
 }
@@ -385,10 +417,39 @@ Surface ChartHarness::referenceImage(HWND target) {
     return pixels(p);
 }
 
-void ChartHarness::expectNoFeedback(HWND target) {
-    const Surface before = pixels(target);
-    const Surface clean = referenceImage(target);
-    EXPECT_EQ(0, CountDifferentPixels(before, clean)) << "a trace of feedback is left on the pane";
+RECT ChartHarness::labelArea(int line, int pos) {
+    const POINT p = ptSymbol(line, pos);
+    const int h = LogicalToDeviceY(150);
+    return RECT{p.x - 4 * h, p.y - 2 * h, p.x + 4 * h, p.y + 3 * h};
+}
+
+void ChartHarness::expectNoFeedback(HWND target, const std::vector<RECT>& except) {
+    Surface before = pixels(target);
+    Surface clean = referenceImage(target);
+    for (const RECT& r : except) {
+        before.fill(r, 0xFF000000u);
+        clean.fill(r, 0xFF000000u);
+    }
+    const int differ = CountDifferentPixels(before, clean);
+    RECT box{1 << 20, 1 << 20, -1, -1};
+    if (differ > 0)
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != clean.pixel(x, y)) {
+                    box.left = std::min<int>(box.left, x);
+                    box.top = std::min<int>(box.top, y);
+                    box.right = std::max<int>(box.right, x + 1);
+                    box.bottom = std::max<int>(box.bottom, y + 1);
+                }
+    EXPECT_EQ(0, differ) << "a trace of feedback is left on the pane, within (" << box.left << ", " << box.top
+                         << ")-(" << box.right << ", " << box.bottom << ")";
+    // KORBO_HARNESS_PNG names a folder for the two images of a failed check.
+    if (differ != 0 && std::getenv("KORBO_HARNESS_PNG")) {
+        const std::string dir = std::getenv("KORBO_HARNESS_PNG");
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        WritePng(before, dir + "/" + test + "-shown");
+        WritePng(clean, dir + "/" + test + "-painted");
+    }
 }
 
 void ChartHarness::expectSame(const Surface& a, const Surface& b, const std::string& what) {

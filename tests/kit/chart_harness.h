@@ -29,6 +29,7 @@
 #include "core/dates.h"
 #include "core/sched.h"
 #include "platform/surface.h"
+#include "tests/kit/builder.h"
 #include "tests/shell/program_fixture.h"
 
 #include <functional>
@@ -46,6 +47,8 @@ protected:
     static constexpr int kScreenHeight = 768;
 
     // ---- opening and the view -----------------------------------------------------------
+    // A builder symbol on a date of the current chart (inside Open's edit), at noon.
+    static SymbolSpec Dated(int month, int day, int year, int shape = 0, int hour = 12);
     // Writes the chart (SetUpPlainChart, lines 0..19, then `edit` with the chart current,
     // so kit::ChartBuilder works on it) and opens it as the program's only chart.
     void Open(const std::function<void(SCHED&)>& edit = {});
@@ -65,6 +68,9 @@ protected:
     void tool(int t);
     // Repaints every pane now.
     void repaint();
+    // Restores the chart window and sizes it so that the main pane's client area is
+    // width x height.
+    void resizeMainPane(int width, int height);
 
     // ---- targets (pane pixels of the main pane unless a pane is named) -------------------
     POINT ptChart(int x, int y);                 // a chart point
@@ -81,6 +87,8 @@ protected:
     int xOfDate(int month, int day, int year, int hour = -1, int minute = -1);
 
     // ---- inputs (main pane unless a pane is given; keys MK_SHIFT, MK_CONTROL) ------------
+    // Each press first advances the driver's clock by a second, so two presses are a
+    // double-click only through dblclick.
     void press(POINT p, UINT keys = 0, HWND pane = {});
     void release(UINT keys = 0, HWND pane = {});       // at the last point
     void releaseAt(POINT p, UINT keys = 0, HWND pane = {});
@@ -124,8 +132,11 @@ protected:
     // The pane painted afresh for the same state (the selection kept); the pane's image
     // becomes that paint.
     Surface referenceImage(HWND pane = {});
-    // No XOR trace: the pane's image equals a fresh paint of it.
-    void expectNoFeedback(HWND pane = {});
+    // No XOR trace: the pane's image equals a fresh paint of it, outside the rectangles
+    // given (the labels a removed highlight redraws on an opaque background).
+    void expectNoFeedback(HWND pane = {}, const std::vector<RECT>& except = {});
+    // The area a symbol's date label and text take around its hit point.
+    RECT labelArea(int line, int pos);
     static void expectSame(const Surface& a, const Surface& b, const std::string& what = "");
     // The resource name of the cursor shown ("addcur", "concur", "arrow", ...).
     std::string cursor();
