@@ -1,6 +1,7 @@
 // The Qt host: views of the core's windows, kept in line with the core on every wait.
 #include "platform/qt/qt_host.h"
 
+#include "platform/clip.h"
 #include "platform/controls.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -868,6 +870,14 @@ void Install() {
     // Boxes and file dialogs are owned by the Qt window of their owner's top-level window.
     InstallQtMessageBoxHandler(ownerTopWidget);
     InstallQtFileDialogHandler(ownerTopWidget);
+    // What the program puts on its clipboard goes to the desktop's at once.
+    SetClipboardPublisher([](const Surface& bitmap) {
+        QClipboard* board = QGuiApplication::clipboard();
+        if (!board || bitmap.empty()) return;
+        const QImage view(reinterpret_cast<const uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
+                          bitmap.bytesPerLine(), QImage::Format_RGB32);
+        board->setImage(view.copy());
+    });
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect r = s->availableGeometry();
         if (!qEnvironmentVariableIsSet("KORBO_TEST_SANDBOX")) SetScreenSize(r.width(), r.height());
@@ -887,6 +897,7 @@ void Uninstall() {
     SetMessageWaitHandler(nullptr);
     SetMessagePollHandler(nullptr);
     SetMenuBarHook(nullptr);
+    SetClipboardPublisher(nullptr);
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);
     delete H.modalPump;
