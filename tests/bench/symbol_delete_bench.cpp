@@ -7,6 +7,7 @@
 #include "core/defaults.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "exchange/reimport_state.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
