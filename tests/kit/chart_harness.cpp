@@ -393,7 +393,10 @@ SCHED& ChartHarness::saveAndReopen() {
 
 Surface ChartHarness::printPage(int n) {
     page(n);
-    return PrintPage(S());
+    Surface printed = PrintPage(S());
+    // The screen's mapping again for the targets.
+    repaint();
+    return printed;
 }
 
 Surface ChartHarness::pixels(HWND target) {
