@@ -1,5 +1,6 @@
 #include "chartwin/chart_stubs.h"
 
+#include "chartwin/click_stand_ins.h"
 #include "chartwin/panes.h"
 #include "chartwin/symbol_selection.h"
 #include "core/current_chart.h"
@@ -16,6 +17,10 @@
 WNDPROC lpfnEditWndProc = nullptr;
 
 LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == CMD_NEXTTOOL) {
+        ++nNextToolCommands;
+        return 0;
+    }
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -27,36 +32,6 @@ LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-std::vector<ChartMouseCall>& ChartMouseCalls() {
-    static std::vector<ChartMouseCall> calls;
-    return calls;
-}
-
-LRESULT HandleChartMouse(HWND pane, UINT msg, WPARAM wParam, int x, int y) {
-    ChartMouseCalls().push_back({pane, msg, wParam, x, y});
-    return 0;
-}
-
-std::vector<HWND>& CancelledDrags() {
-    static std::vector<HWND> drags;
-    return drags;
-}
-
-void CancelChartDrag(HWND hwndChart) { CancelledDrags().push_back(hwndChart); }
-
-void ResetScroll() {
-    LockCurrentChart();
-    if (!bChartLocked || !lpSched) return;
-    SCHED& s = *lpSched;
-    s.nScrollX = s.nScrollXRight = s.nScrollY = s.nScrollYSaved = 0;
-    SetScrollXLeft(0);
-    if (s.hwndMainPane) {
-        SetScrollPos(s.hwndMainPane, SB_HORZ, 0, TRUE);
-        SetScrollPos(s.hwndMainPane, SB_VERT, 0, TRUE);
-    }
-    if (s.hwndLeftPane) SetScrollPos(s.hwndLeftPane, SB_HORZ, 0, TRUE);
 }
 
 void ChartKeyDown(UINT vk) {
@@ -88,18 +63,6 @@ void ChartKeyDown(UINT vk) {
     default:
         return;
     }
-}
-
-void ClearSelection() {
-    LockCurrentChart();
-    if (bChartLocked && lpSched) {
-        SCHED& s = *lpSched;
-        s.nSelKind = -1;
-        s.nSelLineLast = -1;
-        s.nSelSymLast = -1;
-        s.Select_LineNo = -1;
-    }
-    UpdateMenus();
 }
 
 void EndInPlaceEdit() {

@@ -3,6 +3,9 @@
 // The editing issues fill them in.
 #pragma once
 
+#include "chartwin/chart_mouse.h"
+#include "chartwin/hit_tests.h"
+#include "chartwin/selection.h"
 #include "platform/win.h"
 
 #include <cstdint>
@@ -11,24 +14,10 @@
 LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The mouse messages of the panes; recorded, 0.
-struct ChartMouseCall {
-    HWND pane;
-    UINT msg = 0;
-    WPARAM keys = 0;
-    int x = 0;
-    int y = 0;
-};
-LRESULT HandleChartMouse(HWND pane, UINT msg, WPARAM wParam, int x, int y);
-std::vector<ChartMouseCall>& ChartMouseCalls();
-// A drag begun in the chart window's pane ended elsewhere; recorded.
-void CancelChartDrag(HWND hwndChart);
-std::vector<HWND>& CancelledDrags();
-
+// The mouse handler (chartwin/chart_mouse.h), the selection (chartwin/selection.h) and the
+// hit tests (chartwin/hit_tests.h) are modules of their own.
 // The keys of the chart: PgUp and PgDn turn the pages, F8 freezes, F9 redraws.
 void ChartKeyDown(UINT vk);
-// Empties the selection and refreshes the menus.
-void ClearSelection();
 // Ends a running in-place edit (clears its flags).
 void EndInPlaceEdit();
 LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -38,5 +27,3 @@ extern WNDPROC lpfnEditWndProc;
 void DestroyInPlaceEdit(HWND hwnd);
 // Destroys each in-place editor of the current chart that exists and forgets them.
 void DestroyChartEditors();
-// Zeroes the current chart's scroll offsets and the scroll thumbs.
-void ResetScroll();

@@ -2,14 +2,16 @@
 #pragma once
 
 #include "platform/base.h"
+#include "render/output.h"
 
 #include <cstdint>
 
 // The column whose heading is selected: side 0 left / 1 right and index 0..4.
 inline int16_t nSelHeadSide = -1;
 inline int16_t nSelHeadColumn = -1;
-// The mouse position last seen over a pane, in chart units (used to re-centre a zoom).
-inline POINT ptMouseChart{0, 0};
+// The point of the last right click in chart units, which a zoom re-centres on: the
+// viewport set-up's own point.
+inline POINT& ptMouseChart = ptZoomCentre;
 
 // The pointer's x in the pane the mouse last moved over, for the status bar's readout.
 inline int16_t xDatePointer = 0;

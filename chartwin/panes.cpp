@@ -2,6 +2,7 @@
 
 #include "chartwin/chart_stubs.h"
 #include "chartwin/edit_state.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/page_geometry.h"
 #include "chartwin/pane_header.h"
 #include "chartwin/symbol_selection.h"
@@ -387,7 +388,8 @@ void PaintGraphPane(HWND pane) {
         s->bCellEditPending = 0;
         return;
     }
-    if (s->nSelKind == 2 && s->Select_LineNo >= s->nPageFirstLine && s->Select_LineNo <= s->nPageLastLine) {
+    if (s->nSelKind == 2 && s->Select_LineNo >= s->nPageFirstLine && s->Select_LineNo <= s->nPageLastLine &&
+        !bLinkPending) {
         UpdateMenus();
         if (!bKeepSelection) {
             ResetChartFlags();

@@ -1,5 +1,6 @@
 #include "platform/clip.h"
 
+#include "platform/gdi_dc.h"
 #include "platform/mem.h"
 #include "platform/wmf.h"
 
@@ -36,7 +37,9 @@ Store& store() {
 // a plain block.
 void freeEntry(const Entry& e) {
     if (e.format == CF_BITMAP) {
-        if (e.bitmap) DeleteObject(e.bitmap);
+        // The drawing layer may have been reset since (between tests): only a live
+        // bitmap is deleted.
+        if (bitmapSurface(e.bitmap)) DeleteObject(e.bitmap);
         return;
     }
     if (!e.block) return;
@@ -55,6 +58,11 @@ void freeAll() {
     std::vector<Entry> gone;
     gone.swap(s.entries);
     for (const Entry& e : gone) freeEntry(e);
+}
+
+const Surface* bitmapSurface(HBITMAP b) {
+    GdiObject* o = b ? FindGdiObjectOf(b, GdiObject::Kind::Bitmap) : nullptr;
+    return o && o->bitmap ? o->bitmap.get() : nullptr;
 }
 
 Entry* find(UINT format) {
@@ -135,7 +143,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
 }
 
 HBITMAP SetClipboardData(UINT format, HBITMAP data) {
-    if (!store().open || format != CF_BITMAP || !data) return HBITMAP{};
+    if (!store().open || format != CF_BITMAP || !bitmapSurface(data)) return HBITMAP{};
     put(Entry{format, HGLOBAL{}, data});
     return data;
 }
@@ -208,6 +216,9 @@ std::vector<ClipboardFlavour> ClipboardDesktopFlavours() {
             if (wmf.empty()) continue;
             out.push_back({"image/wmf", wmf});
             out.push_back({"image/x-wmf", std::move(wmf)});
+        } else if (e.format == CF_BITMAP) {
+            if (const Surface* image = bitmapSurface(e.bitmap); image && !image->empty())
+                out.push_back({"image", {}, *image});
         } else if (e.format == CF_TEXT && e.block) {
             const auto* text = static_cast<const char*>(GlobalLock(e.block));
             if (!text) continue;
@@ -246,3 +257,8 @@ void ResetClipboard() {
 void ResetClipboardFormats() { store().formats.clear(); }
 
 int ClipboardHandleCount() { return static_cast<int>(store().entries.size()); }
+
+Surface ClipboardBitmapPixels() {
+    const Surface* image = bitmapSurface(GetClipboardBitmap());
+    return image ? *image : Surface{};
+}

@@ -6,6 +6,7 @@
 
 #include "platform/base.h"
 #include "platform/gdi.h"
+#include "platform/surface.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,8 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // Needs it open: the clipboard owns the handle from now on; a second handle of the same
 // format replaces and frees the first. The handle, or 0 (then the caller keeps it).
-// CF_BITMAP takes a bitmap, every other format a global block.
+// CF_BITMAP takes a bitmap (0 when the handle is no bitmap), every other format a global
+// block.
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
 HBITMAP SetClipboardData(UINT format, HBITMAP data);
 // The handle on the clipboard for the format (0 none); still the clipboard's.
@@ -58,13 +60,15 @@ UINT RegisterClipboardFormat(const char* name);
 int GetClipboardFormatName(UINT format, char* buf, int size);
 
 // ---- the desktop mirror -----------------------------------------------------------------
-// One flavour of the content as the desktop sees it: a MIME type and its bytes.
+// One flavour of the content as the desktop sees it: a MIME type and its bytes, or a
+// picture (CF_BITMAP), which the host offers in the image types of the desktop.
 struct ClipboardFlavour {
     std::string mime;
     std::vector<uint8_t> bytes;
+    Surface image; // only for the bitmap: mime "image"
 };
 // The desktop flavours of the store's content: CF_METAFILEPICT as "image/wmf" and
-// "image/x-wmf" (the same bytes), CF_TEXT as "text/plain".
+// "image/x-wmf" (the same bytes), CF_TEXT as "text/plain", CF_BITMAP as a picture.
 std::vector<ClipboardFlavour> ClipboardDesktopFlavours();
 // A metafile picture as a placeable WMF: the bounding box (0, 0, the window extent of the
 // metafile's SETWINDOWEXT record), units per inch window extent x * 2540 / xExt rounded
@@ -89,3 +93,5 @@ void ResetClipboard();
 void ResetClipboardFormats();
 // How many handles the store holds.
 int ClipboardHandleCount();
+// The pixels of the CF_BITMAP held, empty when none.
+Surface ClipboardBitmapPixels();

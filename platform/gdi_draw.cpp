@@ -312,6 +312,10 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     if (d->meta) return TRUE;
     Surface* from = DcSurface(*s);
     if (!from) return TRUE;
+    // A window's DC reads what the screen shows there: its visible children over it.
+    Surface shown;
+    if (s->kind == DcKind::Window && s->hwnd && GetWindow(s->hwnd, GW_CHILD) && GrabClientArea(s->hwnd, &shown))
+        from = &shown;
     Target t(*d);
     if (!t.canvas) return TRUE;
     RECT sr = MapRectToDevice(*s, RECT{xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight});

@@ -1,6 +1,7 @@
 // The window table: classes, creation and destruction, the tree, words, longs, texts
 // and properties.
 #include "platform/win.h"
+#include "platform/clip.h"
 
 #include "platform/gdi_dc.h"
 #include "platform/menu.h"
@@ -739,6 +740,8 @@ void ResetWindowLayer() {
     ResetGdiTables();
     ResetMenus();
     ResetShellServices();
+    ResetClipboard();
+    ResetBeepCount();
     s.defaultPosCount = 0;
     s.screenWidth = 1280;
     s.screenHeight = 1024;

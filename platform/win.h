@@ -588,6 +588,10 @@ HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 // High bit set while the key is down, low bit its toggle; as of the last message read.
 SHORT GetKeyState(int vk);
+// Sounds the warning beep: here only counted (the driver reads the count).
+BOOL MessageBeep(UINT type);
+int BeepCount();
+void ResetBeepCount();
 
 BOOL CreateCaret(HWND hwnd, HDC bitmap, int width, int height);
 BOOL DestroyCaret();
@@ -715,6 +719,9 @@ BOOL GrabWindow(HWND hwnd, Surface* out);
 // The window alone as it shows, without its descendants: what a host paints for one
 // window when each descendant has a view of its own.
 BOOL GrabWindowFrame(HWND hwnd, Surface* out);
+// The client area as it shows, its visible descendants drawn over it (what a BitBlt from
+// the window's DC reads).
+BOOL GrabClientArea(HWND hwnd, Surface* out);
 // How many WM_PAINT messages the window has received.
 int GetWindowPaintCount(HWND hwnd);
 // The screen the program sees (default 1280 x 1024); the host sets the primary screen's

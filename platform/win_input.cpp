@@ -396,3 +396,16 @@ BOOL SetCursorPos(int x, int y) {
     S().cursorPos = POINT{x, y};
     return TRUE;
 }
+
+namespace {
+int beeps = 0;
+} // namespace
+
+BOOL MessageBeep(UINT) {
+    ++beeps;
+    return TRUE;
+}
+
+int BeepCount() { return beeps; }
+
+void ResetBeepCount() { beeps = 0; }

@@ -307,3 +307,19 @@ BOOL GrabWindowFrame(HWND hwnd, Surface* out) {
     drawInto(hwnd, *out, 0, 0, clip, false);
     return TRUE;
 }
+
+BOOL GrabClientArea(HWND hwnd, Surface* out) {
+    Surface whole;
+    if (!out || !GrabWindow(hwnd, &whole)) return FALSE;
+    RECT client{}, window{};
+    GetClientRect(hwnd, &client);
+    GetWindowRect(hwnd, &window);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    *out = Surface(w > 0 ? w : 0, h > 0 ? h : 0);
+    if (out->empty()) return TRUE;
+    out->blit(whole, -dx, -dy);
+    return TRUE;
+}

@@ -201,6 +201,11 @@ void ColumnHeadingClick(int column, UINT message, int side, HWND hwnd) {
     }
 }
 
+std::string PageNumberText(const SCHED& s) {
+    return fieldText(s.szPageWord, sizeof s.szPageWord) + " " + std::to_string(s.nCurPage) + " " +
+           fieldText(s.szOfWord, sizeof s.szOfWord) + " " + std::to_string(ChartPageCount(s));
+}
+
 void DrawPageNumber() {
     SCHED& s = *lpSched;
     HDC dc = hdcOut;
@@ -213,9 +218,7 @@ void DrawPageNumber() {
     const int pages = ChartPageCount(s);
     if (s.nCurPage > pages) s.nCurPage = int16_t(pages);
 
-    const std::string text = fieldText(s.szPageWord, sizeof s.szPageWord) + " " +
-                             std::to_string(s.nCurPage) + " " +
-                             fieldText(s.szOfWord, sizeof s.szOfWord) + " " + std::to_string(pages);
+    const std::string text = PageNumberText(s);
     const DWORD extent = extentOf(dc, text);
     DrawTextAligned(dc, text.c_str(), X(s.nLeftMargin), Y(s.nHeadTop) - HIWORD(extent) - Y(50),
                     extent, 0);

@@ -3,6 +3,9 @@
 // as-of date stamp.
 #pragma once
 
+#include <string>
+struct SCHED;
+
 #include "platform/gdi.h"
 
 // Background, chart frame, drawing objects, area frame lines, page border, heading rule.
@@ -18,4 +21,6 @@ void RedrawColumnHeading(HWND hwnd, int bHighlight, int column, int side);
 void ColumnHeadingClick(int column, UINT message, int side, HWND hwnd);
 // The page caption ("Page n of m") and the as-of date above the heading band.
 void DrawPageNumber();
+// The page caption as the painter draws it: page word, current page, "of" word, pages.
+std::string PageNumberText(const SCHED& s);
 void DrawAsOfDate();

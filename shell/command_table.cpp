@@ -20,6 +20,7 @@ void buildOnce() {
     RegisterFileCommands();
     RegisterViewCommands();
     RegisterHelpCommands();
+    RegisterSymbolCommands();
     RegisterEditMenuCommands();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "chartwin/mouse_state.h"
 #include "platform/msgbox.h"
 #include "shell/button_bar_state.h"
 #include "shell/file_state.h"
@@ -33,6 +34,7 @@ void ResetProgramState() {
     bTemplateMode = 0;
     nIntlDate = 0;
     std::strcpy(szIntlDateSep, "/");
+    ResetChartMouseState();
 }
 
 void DiagBox(const char* text, bool lowerCaption, HWND owner) {

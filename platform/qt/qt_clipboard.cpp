@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
@@ -32,10 +33,18 @@ void publish(const std::vector<ClipboardFlavour>& flavours) {
         board->clear();
     } else {
         auto* data = new QMimeData;
-        for (const ClipboardFlavour& f : flavours)
+        for (const ClipboardFlavour& f : flavours) {
+            if (!f.image.empty()) {
+                // A bitmap: Qt offers it in the desktop's image types.
+                const QImage view(reinterpret_cast<const uchar*>(f.image.data()), f.image.width(), f.image.height(),
+                                  f.image.bytesPerLine(), QImage::Format_RGB32);
+                data->setImageData(view.copy());
+                continue;
+            }
             data->setData(QString::fromStdString(f.mime),
                           QByteArray(reinterpret_cast<const char*>(f.bytes.data()),
                                      static_cast<qsizetype>(f.bytes.size())));
+        }
         M.published = data;
         board->setMimeData(data);
     }

@@ -1,6 +1,7 @@
 // The Qt host: views of the core's windows, kept in line with the core on every wait.
 #include "platform/qt/qt_host.h"
 
+#include "platform/clip.h"
 #include "platform/controls.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QEventLoop>

@@ -3,7 +3,9 @@
 #include "tests/shell/program_fixture.h"
 
 #include "chartwin/chart_stubs.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/panes.h"
+#include "core/chart_blocks.h"
 #include "core/page_count.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
@@ -199,19 +201,28 @@ TEST_F(Panes, ADragBegunInAnotherChartIsNotHandedToThisOne) {
     HWND b = ActiveChart();
     ASSERT_NE(a, b);
     HWND paneA = Chart(a).hwndMainPane, paneB = Chart(b).hwndMainPane;
-    ChartMouseCalls().clear();
-    CancelledDrags().clear();
-    SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    // A point on line 2 in the date area, the same in both charts.
+    SCHED& sa = Chart(a);
+    LockChartBlocks();
+    const int px = LogicalToDeviceX(sa.nDateLeft) + 40, py = LogicalToDeviceY(sa.lpTaskLines[2].nLineY);
+    SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
+    EXPECT_EQ(1, bMouseDown) << "the press reached chart A";
+    EXPECT_EQ(a, theProgram.hwndPressChart);
+    const POINT before = ptMouse;
     SendMessage(paneB, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 60));
+    EXPECT_EQ(before.x, ptMouse.x) << "B's move is not A's drag";
     SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
-    ASSERT_EQ(1u, ChartMouseCalls().size());
-    EXPECT_EQ(paneA, ChartMouseCalls()[0].pane);
-    ASSERT_EQ(1u, CancelledDrags().size());
-    EXPECT_EQ(a, CancelledDrags()[0]);
+    EXPECT_EQ(0, bMouseDown) << "the release cancelled A's drag";
+    EXPECT_EQ(-1, xDragLine);
+    EXPECT_EQ(HWND{}, theProgram.hwndPressChart);
     // The next press and release in one chart reach it.
-    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
-    EXPECT_EQ(3u, ChartMouseCalls().size());
+    SCHED& sb = Chart(b);
+    LockChartBlocks();
+    const int bx = LogicalToDeviceX(sb.nDateLeft) + 40, by = LogicalToDeviceY(sb.lpTaskLines[2].nLineY);
+    SendMessage(paneB, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bx, by));
+    EXPECT_EQ(1, bMouseDown);
+    SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(bx, by));
+    EXPECT_EQ(0, bMouseDown);
 }
 
 TEST_F(Panes, FilesDroppedOnAPaneOpenAsCharts) {

@@ -3,6 +3,7 @@
 // message read, the application record deleted).
 #pragma once
 
+#include "chartwin/click_stand_ins.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "exchange/printer_setup.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         kit::ResetUi();
         ResetProgramState();
+        ResetClickStandIns();
         ResetComLibrary();
         ForceNoPrinters(false);
         UseSystemPrinters(false);

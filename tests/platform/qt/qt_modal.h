@@ -40,6 +40,22 @@ inline void Click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModi
 
 inline void Click(QWidget* w) { Click(w, w->rect().center()); }
 
+// A press, a move with the button held and a release on a widget, each alone.
+inline void Press(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), b, b, Qt::NoModifier, Mouse());
+    QApplication::sendEvent(w, &e);
+}
+inline void MoveHeld(QWidget* w, QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier, Mouse());
+    QApplication::sendEvent(w, &e);
+}
+inline void Release(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), b, Qt::NoButton,
+                  Qt::NoModifier, Mouse());
+    QApplication::sendEvent(w, &e);
+}
+
 inline const QInputDevice* Keyboard() {
     static const QInputDevice* keyboard =
         new QInputDevice("korbo test keyboard", 9002, QInputDevice::DeviceType::Keyboard);

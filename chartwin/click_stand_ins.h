@@ -1,0 +1,74 @@
+// Least forms of the click routines, dialogs, object handles and line-band invalidators
+// the chart mouse handler calls before their own modules land. Each records its calls;
+// the click routines answer what a test sets.
+#pragma once
+
+#include "platform/win.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ClickCall {
+    HWND pane;
+    UINT msg = 0;
+    int x = 0;
+    int y = 0;
+    int extra = 0;
+};
+
+// The legend's entry click: recorded; reports a hit while bLegendClickHits is set.
+BOOL LegendEntryClick(HWND pane, int x, int y, UINT msg);
+inline int16_t bLegendClickHits = 0;
+std::vector<ClickCall>& LegendClicks();
+// The as-of date header's click: selects it (SEL_ASOFDATE) on a press; recorded.
+void AsOfDateClick(HWND pane, UINT msg);
+std::vector<ClickCall>& AsOfDateClicks();
+// The upper date-heading rows 1..4: recorded (extra = the row), the row selected on a
+// press.
+void DateHeadRow1Click(HWND pane, UINT msg, int x, int xDateLeft);
+void DateHeadRow2Click(HWND pane, UINT msg, int x, int xDateLeft);
+void DateHeadRow3Click(HWND pane, UINT msg, int x, int xDateLeft);
+void DateHeadRow4Click(HWND pane, UINT msg, int x, int xDateLeft);
+std::vector<ClickCall>& HeadRowClicks();
+// The as-of header's highlight: recorded (extra = bHighlight).
+void HighlightAsOfDateRecorded(HWND pane, int bHighlight);
+
+// The line-description and symbol-text dialog procedures: recorded (msg), each answers
+// nDialogAnswer to WM_INITDIALOG's caller by ending at once.
+BOOL DescEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+struct DialogCall {
+    const char* routine;
+    UINT msg;
+};
+std::vector<DialogCall>& StandInDialogCalls();
+inline int nStandInDialogAnswer = 0;
+// Runs the modal dialog `name` owned by `owner`; while the resources hold no template of
+// that name the procedure is recorded (WM_INITDIALOG) and nStandInDialogAnswer returned.
+int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPARAM, LPARAM));
+
+// Drawing-object handles (pane, kind 1 line / 2 box / 3 circle, index): recorded.
+struct HandleCall {
+    HWND pane;
+    int kind = 0;
+    int index = 0;
+    bool shown = false;
+};
+void HideObjectHandles(HWND pane, int kind, int index);
+void ShowObjectHandles(HWND pane, int kind, int index);
+std::vector<HandleCall>& ObjectHandleCalls();
+
+// The toolbox's CMD_NEXTTOOL (100): counted by the toolbox window's stand-in.
+constexpr UINT CMD_NEXTTOOL = 100;
+inline int nNextToolCommands = 0;
+
+// Line-band invalidation: the band of Select_LineNo, of one line, of a line range. Each
+// counts and redraws the line area.
+void InvalidateLineBandChart();
+void InvalidateLineBand();
+void InvalidateLineRange(int first, int last);
+inline int nLineBandInvalidations = 0;
+inline int nLineRangeInvalidations = 0;
+
+// Forgets every record (between tests).
+void ResetClickStandIns();

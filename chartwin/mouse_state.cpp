@@ -1,0 +1,18 @@
+#include "chartwin/mouse_state.h"
+
+ChartMouseState theMouse;
+
+void ResetChartMouseState() {
+    theMouse = ChartMouseState{};
+    bSymbolDragArmed = bConnectNextSymbol = bPasteArmed = 0;
+    bLinkPending = bConnectorArmed = 0;
+    nConnectLine = nConnectSym = -1;
+    bSymRowPicked = bTextStyleCmd = bInsertAfterLine = 0;
+    bLineHighlighted = bCursorLocked = 0;
+    bSymSelBoxShown = 0;
+    nLastFreeTextHit = -1;
+    nSelHeadSide = nSelHeadColumn = -1;
+    xDatePointer = 0;
+    bReadoutFromSymbol = 0;
+    lDurationAnchor = -1;
+}

@@ -1,0 +1,121 @@
+// The chart mouse under the Qt host: real Qt mouse events on the main pane's widget.
+#include "platform/qt/qt_host.h"
+
+#include "chartwin/mouse_state.h"
+#include "core/chart_blocks.h"
+#include "core/dates.h"
+#include "core/task_lines.h"
+#include "platform/menu.h"
+#include "render/chart_mapping.h"
+#include "shell/commands.h"
+#include "shell/main_menu.h"
+#include "shell/status_bar.h"
+#include "tests/kit/ui_driver.h"
+#include "tests/platform/qt/qt_modal.h"
+#include "tests/shell/program_fixture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChartMouseUnderQt : public kit::ProgramTest {
+protected:
+    void TearDown() override {
+        // The chart's changes are not saved: no question box under the Qt host.
+        if (chart && IsWindow(chart)) Chart(chart).bModified = 0;
+        kit::ProgramTest::TearDown();
+        if (qthost::Installed()) {
+            kit::ResetUi();
+            qthost::Sync();
+            qthost::Uninstall();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QWidget* openPane(SCHED& (*)(SCHED&) = nullptr) {
+        const std::string path = WriteChart("qtmouse.kq4", [](SCHED& s) {
+            s.bHourly = 0;
+            s.nZoom = 100;
+        });
+        qthost::Install();
+        EXPECT_TRUE(Start({path}));
+        qthost::PumpCore();
+        qthost::Sync();
+        chart = Charts().at(0);
+        QWidget* w = qthost::WidgetOf(Chart(chart).hwndMainPane);
+        EXPECT_NE(nullptr, w);
+        return w;
+    }
+    void pump() {
+        QCoreApplication::processEvents();
+        qthost::PumpCore();
+        qthost::Sync();
+    }
+    // The first pane x whose readout gives the date.
+    int xOf(int month, int day) {
+        SCHED& s = Chart(chart);
+        for (int x = LogicalToDeviceX(s.nDateLeft) + 1; x < LogicalToDeviceX(s.nDateRight); ++x) {
+            xDatePointer = static_cast<int16_t>(x);
+            ReadoutFromPointer();
+            if (dtShared.nMonth == month && dtShared.nDay == day) return x;
+        }
+        return -1;
+    }
+    HWND chart{};
+};
+
+TEST_F(ChartMouseUnderQt, APressNineMovesAndAReleaseAddASymbol) {
+    QWidget* w = openPane();
+    ASSERT_NE(nullptr, w);
+    SCHED& s = Chart(chart);
+    LockChartBlocks();
+    const int y = LogicalToDeviceY(s.lpTaskLines[3].nLineY);
+    const int from = xOf(2, 1), to = xOf(3, 15);
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, from);
+    qtkit::Press(w, QPoint(from, y));
+    pump();
+    for (int i = 1; i <= 9; ++i) {
+        qtkit::MoveHeld(w, QPoint(from + (to - from) * i / 9, y));
+        pump();
+    }
+    qtkit::Release(w, QPoint(to, y));
+    pump();
+    SCHED& t = Chart(chart);
+    LockChartBlocks();
+    ASSERT_EQ(0, t.lpTaskLines[3].nLastSym);
+    const SYM1& a = t.lpSym1[SymbolAt(t, 3, 0)];
+    EXPECT_EQ(3, a.nSymMonth);
+    EXPECT_EQ(15, a.nSymDay);
+    EXPECT_EQ(1991, a.nSymYear);
+    // The widget shows the symbol once the pane has painted it.
+    InvalidateRect(t.hwndMainPane, nullptr, TRUE);
+    pump();
+    const QImage shot = w->grab().toImage();
+    int ink = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const QRgb p = shot.pixel(std::clamp(to + dx, 0, shot.width() - 1), std::clamp(y + dy, 0, shot.height() - 1));
+            ink += qGreen(p) > qRed(p) + 40;
+        }
+    EXPECT_GT(ink, 5) << "the green symbol of the palette's first entry";
+}
+
+TEST_F(ChartMouseUnderQt, ARightClickGoesToFitInWindow) {
+    QWidget* w = openPane();
+    ASSERT_NE(nullptr, w);
+    kit::AdvanceClock(1000);
+    qtkit::Press(w, QPoint(300, 200), Qt::RightButton);
+    pump();
+    qtkit::Release(w, QPoint(300, 200), Qt::RightButton);
+    pump();
+    EXPECT_EQ(0, Chart(chart).nZoom);
+    EXPECT_TRUE(kit::FindMenuItem(hMainMenu, CMD_ZOOMFIT).checked);
+}
+
+} // namespace
