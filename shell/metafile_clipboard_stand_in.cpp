@@ -1,0 +1,6 @@
+#include "shell/metafile_clipboard_stand_in.h"
+
+BOOL CopyMetafileToClipboard() {
+    ++nMetafileCopyCalls;
+    return bMetafileCopyAnswer;
+}
