@@ -13,6 +13,7 @@
 #include "core/current_chart.h"
 #include "core/line_edit.h"
 #include "core/page_count.h"
+#include "core/record_sizes.h"
 #include "core/records.h"
 #include "core/sched.h"
 #include "render/invalidate.h"
@@ -34,7 +35,7 @@ void DeletePicture() {
         const bool mine = !s.bPicturesLocked;
         LockPictures();
         // Only the records the block really holds are moved.
-        const int held = s.lpPictures ? static_cast<int>(s.dwBytesPictures / static_cast<int32_t>(sizeof(GRAPHICOBJ))) : 0;
+        const int held = s.lpPictures ? RecordsIn(s.dwBytesPictures, kGraphicObjBytes) : 0;
         const int last = std::min<int>(s.nPictureLast, held - 1);
         if (nSelPicture < last)
             std::memmove(&s.lpPictures[nSelPicture], &s.lpPictures[nSelPicture + 1],

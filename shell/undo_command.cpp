@@ -5,6 +5,7 @@
 #include "chartwin/selection_stand_in.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/record_sizes.h"
 #include "core/records.h"
 #include "core/sched.h"
 #include "core/undo_copies.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-// The records a block really holds, from its size.
-template <typename T>
-int recordsHeld(const T* p, int32_t bytes) {
-    return p && bytes > 0 ? static_cast<int>(bytes / static_cast<int32_t>(sizeof(T))) : 0;
-}
+// The records a locked block really holds, from its size field.
+int recordsHeld(const void* p, int32_t bytes, int32_t nominal) { return p ? RecordsIn(bytes, nominal) : 0; }
 
 // One list of movable objects: its last index, its lock pair and where the four words
 // of an object's rectangle are.
@@ -46,7 +44,7 @@ UndoTarget targetOf(SCHED& s, int kind) {
 // hold it.
 bool writeBack(SCHED& s, int kind, int i, const UndoRect& r) {
     auto drawObj = [&](DRAWOBJ* list, int32_t bytes) {
-        if (i >= recordsHeld(list, bytes)) return false;
+        if (i >= recordsHeld(list, bytes, kDrawObjBytes)) return false;
         for (int w = 0; w < 4; ++w) list[i][static_cast<size_t>(w + 1)] = r.coord(w);
         return true;
     };
@@ -55,7 +53,7 @@ bool writeBack(SCHED& s, int kind, int i, const UndoRect& r) {
     case UNDO_BOXMOVE: return drawObj(s.lpBoxObjs, s.dwBytesBoxObjs);
     case UNDO_CIRCLEMOVE: return drawObj(s.lpCircleObjs, s.dwBytesCircleObjs);
     case UNDO_FREETEXTMOVE: {
-        if (i >= recordsHeld(s.lpFreeTexts, s.dwBytesFreeTexts)) return false;
+        if (i >= recordsHeld(s.lpFreeTexts, s.dwBytesFreeTexts, kFreeTextObjBytes)) return false;
         FREETEXTOBJ& t = s.lpFreeTexts[i];
         t.nFTLeft = r.coord(0);
         t.nFTTop = r.coord(1);
@@ -64,7 +62,7 @@ bool writeBack(SCHED& s, int kind, int i, const UndoRect& r) {
         return true;
     }
     default: {
-        if (i >= recordsHeld(s.lpPictures, s.dwBytesPictures)) return false;
+        if (i >= recordsHeld(s.lpPictures, s.dwBytesPictures, kGraphicObjBytes)) return false;
         GRAPHICOBJ& p = s.lpPictures[i];
         p.nPicLeft = r.coord(0);
         p.nPicTop = r.coord(1);
