@@ -6,12 +6,25 @@
 #include "core/task_lines.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/paint_pass.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using PadLines = kit::ChartTest;
+class PadLines : public kit::ChartTest {
+protected:
+    void SetUp() override {
+        // The printer's blocks, made for the chart when an earlier painting test chose a
+        // printer, are not the chart's.
+        kit::ReleasePrinterBlocks();
+        kit::ChartTest::SetUp();
+    }
+    void TearDown() override {
+        kit::ReleasePrinterBlocks();
+        kit::ChartTest::TearDown();
+    }
+};
 
 TEST_F(PadLines, AddsLinesToTheEndOfThePageOrAWholePage) {
     const struct {
