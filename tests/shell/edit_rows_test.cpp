@@ -663,3 +663,134 @@ TEST_F(EditRowsTest, UndoOfColumnsFreeTextsAndSymbolsCallsTheirUndo) {
 }
 
 } // namespace
+
+namespace {
+
+// Every Edit row of this file over damaged charts, by selection kind and undo kind: no
+// crash, no read past an array (the sanitizer build runs it too), and the chart's line
+// count consistent afterwards.
+TEST_F(EditRowsTest, TheEditRowsSurviveHostileCharts) {
+    ASSERT_TRUE(Start());
+    Lines(20);
+    kit::SymbolSpec bad;
+    bad.month = 2;
+    bad.day = 30;
+    bad.year = 1997;
+    kit::ChartBuilder().Symbol(1, bad);
+    bad.month = 12;
+    bad.day = 31;
+    bad.year = 9999;
+    kit::ChartBuilder().Symbol(2, bad);
+    Pictures(1);
+    const struct {
+        const char* what;
+        void (*damage)(SCHED&);
+    } states[] = {
+        {"no lines a page", [](SCHED& s) { s.nLinesPerPage = 0; }},
+        {"negative lines a page", [](SCHED& s) { s.nLinesPerPage = -3; }},
+        {"page 999", [](SCHED& s) { s.nCurPage = 999; }},
+        {"page 0", [](SCHED& s) { s.nCurPage = 0; }},
+        {"selection past its list", [](SCHED& s) {
+             s.nSelLineLast = 60;
+             s.nSelSymLast = 60;
+             for (auto& e : s.aSelLines) e = 9000;
+             for (auto& e : s.aSelSymLine) e = -7;
+         }},
+        {"stray entries", [](SCHED& s) {
+             s.nSelLineLast = 1;
+             s.aSelLines[0] = -7;
+             s.aSelLines[1] = 9000;
+             s.nSelSymLast = 1;
+             s.aSelSymLine[0] = 9000;
+             s.aSelSymIndex[0] = -7;
+             s.Select_LineNo = 9000;
+             s.nSelSymbol = 999;
+         }},
+        {"a line being deleted", [](SCHED& s) {
+             LockChartBlocks();
+             s.lpTaskLines[3].nLastSym = 999;
+             UnlockChartBlocks();
+         }},
+        {"picture 5 of none", [](SCHED& s) {
+             s.nPictureLast = -1;
+             nSelPicture = 5;
+         }},
+        {"pictures beyond their block", [](SCHED& s) {
+             s.nPictureLast = 300;
+             nSelPicture = 2;
+         }},
+        {"undo index -2", [](SCHED& s) {
+             for (int k = 0; k < 5; ++k) UndoRectAt(s, k).index() = -2;
+             s.nUndoColSide = -2;
+             s.nUndoColIndex = -2;
+         }},
+        {"undo index 5000", [](SCHED& s) {
+             for (int k = 0; k < 5; ++k) UndoRectAt(s, k).index() = 5000;
+             s.nUndoColSide = 5000;
+             s.nUndoColIndex = 5000;
+             s.nLineObjLast = s.nBoxObjLast = s.nCircleObjLast = s.nFreeTextLast = 5000;
+             s.nPictureLast = 5000;
+         }},
+    };
+    const UINT commands[] = {CMD_UNDO,        CMD_CUT,          CMD_COPYLINES,     CMD_DELETE,     CMD_PASTELINE,
+                             CMD_INSERTLINE,  CMD_INSERTLINEAFTER, CMD_CLEARHORZ,  CMD_CLEARSYMBOLS, CMD_CLEARVERT,
+                             CMD_GRIDLINE,    CMD_SYMBOLTEXT,   CMD_SORTBYCOLUMN,  CMD_SORTBYDATE, CMD_COPYMETAFILE,
+                             CMD_COPYOLE,     CMD_DRAGCHART,    CMD_COPYBITMAP,    CMD_DEPENDENCYMODE, CMD_SHOWCALCDATE};
+    const int16_t kinds[] = {SEL_LINE, SEL_SYMBOL, SEL_LEGEND, SEL_GRAPHIC, SEL_FREETEXT, SEL_BOXOBJ, SEL_COLUMN, SEL_NONE};
+    // Whether the row normalises the line count (then the lines end a page).
+    auto normalises = [](UINT id, int16_t kind) {
+        return id == CMD_COPYMETAFILE || id == CMD_COPYOLE || id == CMD_DRAGCHART ||
+               ((id == CMD_INSERTLINE || id == CMD_INSERTLINEAFTER) && kind != SEL_COLUMN);
+    };
+    kit::AcceptAllBoxes();
+    int undoKind = 0;
+    for (const auto& st : states) {
+        for (UINT id : commands) {
+            for (int16_t kind : kinds) {
+                SCOPED_TRACE(std::string(st.what) + ", command " + std::to_string(id) + ", kind " +
+                             std::to_string(kind));
+                SCHED& s = S();
+                s.nSelKind = kind;
+                s.Select_LineNo = 2;
+                s.nSelLineLast = 0;
+                s.aSelLines[0] = 2;
+                s.nSelSymbol = 0;
+                s.nSelSymLast = 0;
+                s.nSelLegend = 0;
+                s.nSelColSide = 0;
+                s.nSelColIndex = 1;
+                s.nSelBoxObj = 0;
+                nSelPicture = 0;
+                nActiveFreeText = 0;
+                s.nUndoKind = static_cast<int16_t>(undoKind++ % 11);
+                st.damage(s);
+                if (id == CMD_GRIDLINE) kit::ExpectDialog("HORZGRIDLINE", kit::DialogScript().Ok());
+                if (id == CMD_SYMBOLTEXT) kit::ExpectDialog("SYMTEXT", kit::DialogScript().Ok());
+                Command(id);
+                SCHED& after = S();
+                EXPECT_GE(after.nLastLine, 0);
+                EXPECT_LE(after.nLastLine, after.nLineCapacity);
+                EXPECT_EQ(0, after.bBlocksLocked && !after.lpTaskLines) << "locked blocks have their pointers";
+                if (normalises(id, kind) && after.nLastLine < 7999)
+                    EXPECT_EQ(0, (after.nLastLine + 1) % LinesPerPage(after.nLinesPerPage)) << "whole pages";
+                // The next command starts from a sound picture list.
+                if (after.nPictureLast > 0) after.nPictureLast = 0;
+                after.nLineObjLast = after.nBoxObjLast = after.nCircleObjLast = after.nFreeTextLast = -1;
+            }
+        }
+        SCHED& s = S();
+        s.nLinesPerPage = 20;
+        s.nCurPage = 1;
+        s.nSelLineLast = -1;
+        s.Select_LineNo = -1;
+        s.nUndoKind = -1;
+        LockChartBlocks();
+        if (s.lpTaskLines) s.lpTaskLines[3].nLastSym = -1;
+        UnlockChartBlocks();
+        nSelPicture = -1;
+    }
+    bPasteArmed = 0;
+    bPasteHasLines = 0;
+}
+
+} // namespace
