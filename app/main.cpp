@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,31 @@ void logWindows(const char* path) {
     if (!hwndMDIClient || !IsWindow(hwndMDIClient)) return;
     for (HWND c = GetWindow(hwndMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (!GetWindow(c, GW_OWNER)) line("chart", c); // an icon's title window has an owner
+}
+
+// KORBO_COMMANDS: command ids, comma-separated, sent to the frame one after another once
+// the loop runs, as menu choices are; for runs that nobody watches.
+std::vector<UINT>& pendingCommands() {
+    static std::vector<UINT> ids;
+    return ids;
+}
+
+void queueCommands(const char* list) {
+    for (const char* p = list; *p;) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (id > 0 && id < 65536) pendingCommands().push_back(static_cast<UINT>(id));
+        p = *end == ',' ? end + 1 : end;
+    }
+    if (pendingCommands().empty()) return;
+    static UINT timer = 0;
+    timer = SetTimer(HWND{}, 0x4B43, 200, [](HWND, UINT, UINT, DWORD) {
+        KillTimer(HWND{}, timer);
+        for (UINT id : pendingCommands())
+            if (hwndFrame && IsWindow(hwndFrame)) SendMessage(hwndFrame, WM_COMMAND, id, 0);
+        pendingCommands().clear();
+    });
 }
 
 } // namespace
@@ -65,6 +91,7 @@ int main(int argc, char** argv) {
             PostMessage(hwndFrame, WM_CLOSE, 0, 0);
         });
     }
+    if (const char* list = std::getenv("KORBO_COMMANDS")) queueCommands(list);
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
     // The host is left to the end of the process: its views of the windows went with them.
     return code;

@@ -254,6 +254,21 @@ TEST_F(EditRowsTest, ACutKeepsTheCurrentPageWithinThePagesLeft) {
     }
 }
 
+TEST_F(EditRowsTest, InsertAfterALineBeyondThePageGoesToTheNextPage) {
+    ASSERT_TRUE(Start());
+    Lines(30);
+    S().nCurPage = 1;
+    S().nPageLastLine = 19;
+    SelectLines({24});
+    Command(CMD_INSERTLINEAFTER);
+    SCHED& s = S();
+    EXPECT_EQ(2, s.nCurPage);
+    EXPECT_EQ(39, s.nLastLine) << "whole pages";
+    EXPECT_EQ("L24", CellOf(24));
+    EXPECT_EQ("", CellOf(25)) << "the new line follows the selected one";
+    EXPECT_EQ("L25", CellOf(26));
+}
+
 TEST_F(EditRowsTest, DeleteOfLinesRedrawsByWhetherThePagesChanged) {
     ASSERT_TRUE(Start());
     Lines(45);
