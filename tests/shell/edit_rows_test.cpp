@@ -755,7 +755,8 @@ TEST_F(EditRowsTest, TheEditRowsSurviveHostileCharts) {
     // Whether the row normalises the line count (then the lines end a page).
     auto normalises = [](UINT id, int16_t kind) {
         return id == CMD_COPYMETAFILE || id == CMD_COPYOLE || id == CMD_DRAGCHART ||
-               ((id == CMD_INSERTLINE || id == CMD_INSERTLINEAFTER) && kind != SEL_COLUMN);
+               ((id == CMD_INSERTLINE || id == CMD_INSERTLINEAFTER) && kind != SEL_COLUMN) ||
+               ((id == CMD_CUT || id == CMD_DELETE) && kind == SEL_LINE);
     };
     kit::AcceptAllBoxes();
     int undoKind = 0;
@@ -779,8 +780,9 @@ TEST_F(EditRowsTest, TheEditRowsSurviveHostileCharts) {
                 nActiveFreeText = 0;
                 s.nUndoKind = static_cast<int16_t>(undoKind++ % 11);
                 st.damage(s);
-                if (id == CMD_GRIDLINE) kit::ExpectDialog("HORZGRIDLINE", kit::DialogScript().Ok());
-                if (id == CMD_SYMBOLTEXT) kit::ExpectDialog("SYMTEXT", kit::DialogScript().Ok());
+                const kit::DialogScript answer = undoKind % 2 ? kit::DialogScript().Ok() : kit::DialogScript().Cancel();
+                if (id == CMD_GRIDLINE) kit::ExpectDialog("HORZGRIDLINE", answer);
+                if (id == CMD_SYMBOLTEXT) kit::ExpectDialog("SYMTEXT", answer);
                 Command(id);
                 SCHED& after = S();
                 EXPECT_GE(after.nLastLine, 0);
