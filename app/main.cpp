@@ -50,6 +50,31 @@ std::vector<std::string> split(const std::string& text, char sep) {
     return parts;
 }
 
+// KORBO_COMMANDS: command ids, comma-separated, sent to the frame one after another once
+// the loop runs, as menu choices are; for runs that nobody watches.
+std::vector<UINT>& pendingCommands() {
+    static std::vector<UINT> ids;
+    return ids;
+}
+
+void queueCommands(const char* list) {
+    for (const char* p = list; *p;) {
+        char* end = nullptr;
+        const long id = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (id > 0 && id < 65536) pendingCommands().push_back(static_cast<UINT>(id));
+        p = *end == ',' ? end + 1 : end;
+    }
+    if (pendingCommands().empty()) return;
+    static UINT timer = 0;
+    timer = SetTimer(HWND{}, 0x4B43, 200, [](HWND, UINT, UINT, DWORD) {
+        KillTimer(HWND{}, timer);
+        for (UINT id : pendingCommands())
+            if (hwndFrame && IsWindow(hwndFrame)) SendMessage(hwndFrame, WM_COMMAND, id, 0);
+        pendingCommands().clear();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,20 +105,6 @@ int main(int argc, char** argv) {
             return FileDialogAnswer::Choose(next);
         });
     }
-    // KORBO_COMMANDS: menu commands (ids, ',' between them) sent to the frame once the
-    // program has started, as choosing them from the menu does.
-    if (const char* commands = std::getenv("KORBO_COMMANDS"); commands && *commands) {
-        static std::vector<std::string> pending;
-        static UINT timer = 0;
-        pending = split(commands, ',');
-        // A timer without a window gets its id from SetTimer; that id ends it.
-        timer = SetTimer(HWND{}, 0, 50, [](HWND, UINT, UINT, DWORD) {
-            KillTimer(HWND{}, timer);
-            if (!hwndFrame || !IsWindow(hwndFrame)) return;
-            for (const std::string& id : pending)
-                PostMessage(hwndFrame, WM_COMMAND, static_cast<WPARAM>(std::atoi(id.c_str())), 0);
-        });
-    }
     CommandLine cmd;
     for (int i = 1; i < argc; ++i) cmd.args.emplace_back(argv[i]);
     // KORBO_EXIT_AFTER_MS: leave the loop after that many milliseconds (screenshots and
@@ -111,6 +122,7 @@ int main(int argc, char** argv) {
             PostMessage(hwndFrame, WM_CLOSE, 0, 0);
         });
     }
+    if (const char* list = std::getenv("KORBO_COMMANDS")) queueCommands(list);
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
     // The host is left to the end of the process: its views of the windows went with them.
     return code;

@@ -6,6 +6,7 @@
 #include "core/cut_copy_lines.h"
 #include "core/messages.h"
 #include "core/paste_buffer.h"
+#include "core/page_count.h"
 #include "core/paste_lines.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
@@ -81,20 +82,25 @@ BOOL CutCopyLinesCommand(int copyOnly) {
         clearSelection(*s);
     }
     s->bModified = 1;
-    InvalidateChart();
     return done;
 }
 
 BOOL DeleteLinesCommand() {
     SCHED* s = chart();
-    if (!s || s->nSelLineLast < 0) return FALSE;
-    LockChartBlocks();
-    const BOOL done = DeleteSelectedLines();
-    UnlockChartBlocks();
-    if (done) {
-        s->bModified = 1;
-        InvalidateChart();
+    if (!s) return FALSE;
+    const int page = s->nCurPage;
+    const int pages = ChartPageCount(*s);
+    BOOL done = FALSE;
+    if (s->nSelLineLast >= 0) {
+        LockChartBlocks();
+        done = DeleteSelectedLines();
+        UnlockChartBlocks();
     }
+    s->nSelKind = -1;
+    s->Select_LineNo = -1;
+    if (done) s->bModified = 1;
+    if (page == s->nCurPage && pages == ChartPageCount(*s)) InvalidateLinesAndLegend();
+    else InvalidateChart();
     return done;
 }
 

@@ -20,11 +20,14 @@ BOOL PrepareInsertLine();
 // changed when no line is selected or the last line cannot be prepared.
 BOOL InsertLineCommand(int after);
 
-// Cut (copyOnly 0) or copy (1) of the selected lines: the result of CutCopySelectedLines,
-// 0 when nothing is selected. The selection is cleared and the chart marked modified.
+// Cut (copyOnly 0) or copy (1) of the selected lines: the result of CutCopySelectedLines
+// (1 only when the paste buffer was filled), 0 when nothing is selected. The selection is
+// cleared and the chart marked modified; the caller redraws.
 BOOL CutCopyLinesCommand(int copyOnly);
 
-// Deletes the selected lines; 1 when done (the chart is then marked modified).
+// Deletes the selected lines and forgets the selected line; 1 when done (the chart is
+// then marked modified). Redraws the lines and the legend when the current page and the
+// page count stayed, else the whole chart.
 BOOL DeleteLinesCommand();
 
 // A click at device y in paste mode: nothing when the buffer is empty or nLastLine is

@@ -10,6 +10,9 @@ int nChartInvalidations;
 int nLineAreaInvalidations;
 int nLinesAndLegendInvalidations;
 int nColumnHeadingInvalidations;
+int nLineBandInvalidations;
+int nLineBandChartInvalidations;
+int nLegendInvalidations;
 
 namespace {
 
@@ -47,4 +50,20 @@ int InvalidateColumnHeadings() {
     ++nColumnHeadingInvalidations;
     invalidatePanes();
     return 0;
+}
+
+int InvalidateLineBand() {
+    ++nLineBandInvalidations;
+    invalidatePanes();
+    return bChartLocked && lpSched ? lpSched->nLastLine : 0;
+}
+
+void InvalidateLineBandChart() {
+    ++nLineBandChartInvalidations;
+    invalidatePanes();
+}
+
+void InvalidateLegend() {
+    ++nLegendInvalidations;
+    invalidatePanes();
 }

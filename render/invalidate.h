@@ -14,6 +14,12 @@ void InvalidateLineArea();
 void InvalidateLinesAndLegend();
 // Redraw the selected column's heading; returns 0.
 int InvalidateColumnHeadings();
+// Redraw the selected line's band; returns nLastLine.
+int InvalidateLineBand();
+// Redraw the selected line's band across the date area.
+void InvalidateLineBandChart();
+// Redraw the legend.
+void InvalidateLegend();
 
 // The task lines that the next screen paint redraws, -1 none (set by the line-band
 // invalidators; read and reset by the visible-line search of the painter).
@@ -25,3 +31,6 @@ extern int nChartInvalidations;
 extern int nLineAreaInvalidations;
 extern int nLinesAndLegendInvalidations;
 extern int nColumnHeadingInvalidations;
+extern int nLineBandInvalidations;
+extern int nLineBandChartInvalidations;
+extern int nLegendInvalidations;

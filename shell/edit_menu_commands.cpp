@@ -1,11 +1,19 @@
-// The Edit menu's rows built so far: the date shift, the line date offset, the picture
-// options, the dependency mode and the calculated-date readout.
+// The Edit menu's rows of lines, symbols and options: paste and insert lines, clearing
+// symbols and connectors, the grid line, the date shift, the line date offset, sorting,
+// the symbol text, the picture options, the dependency mode and the calculated-date
+// readout. Undo, cut, copy, delete and the chart copies have files of their own.
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_stubs.h"
 #include "chartwin/edit_state.h"
 #include "core/line_edit.h"
 #include "core/messages.h"
+#include "chartwin/selection_stand_in.h"
+#include "core/chart_blocks.h"
 #include "shell/column_stand_in.h"
+#include "shell/cursors.h"
+#include "shell/edit_commands.h"
+#include "shell/placeholder_dialogs.h"
+#include "shell/sort_stand_in.h"
 #include "shell/frame_state.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
@@ -44,7 +52,7 @@ void onDateOffset(HWND, UINT, LPARAM) {
     if (result == 1) {
         MarksModified();
         RelayoutLines();
-        InvalidateLineArea();
+        InvalidateLineBandChart();
     }
     lpSched->Select_LineNo = -1;
 }
@@ -101,9 +109,72 @@ void onInsertLine(HWND, UINT id, LPARAM) {
     RelayoutLines();
 }
 
+// Clear Horz. Connections (265), Clear Symbols (266) and Clear Vert. Connections (280) on
+// the selected line or lines.
+void onClearLines(HWND, UINT id, LPARAM) {
+    EndsEditing();
+    if (!ChartIsLocked()) return;
+    MarksModified();
+    SCHED& s = *lpSched;
+    const bool mine = !s.bBlocksLocked;
+    LockChartBlocks();
+    if (id == CMD_CLEARSYMBOLS) ClearSymbols();
+    else if (s.Select_LineNo >= 0 && s.Select_LineNo <= s.nLineCapacity)
+        id == CMD_CLEARHORZ ? ClearHorzConnections() : ClearVertConnections();
+    if (mine) UnlockChartBlocks();
+    if (id == CMD_CLEARVERT || s.nSelLineLast > 0) InvalidateLineArea();
+    else InvalidateLineBand();
+}
+
+// Set Grid Line: the grid dialog for the selected lines.
+void onGridLine(HWND, UINT, LPARAM) {
+    EndsEditing();
+    if (!ChartIsLocked()) return;
+    bHorzGridChart = 0;
+    if (DialogBox(hInstance, "HORZGRIDLINE", lpSched->hwndChart, HorzGridLineDlgProc) != 1 || !ChartIsLocked())
+        return;
+    MarksModified();
+    InvalidateLinesAndLegend();
+}
+
+void onSymbolText(HWND, UINT, LPARAM) {
+    EndsEditing();
+    if (!ChartIsLocked()) return;
+    MarksModified();
+    if (DialogBox(hInstance, "SYMTEXT", lpSched->hwndChart, SymTextDlgProc) != 1 || !ChartIsLocked()) return;
+    MarksModified();
+    if (lpSched->nSelSymLast > 0) InvalidateLineArea();
+    else InvalidateLineBandChart();
+}
+
+// Sort Tasks by the selected column (285) or by date (286); the chart counts as changed
+// also after Cancel.
+void onSort(HWND frame, UINT id, LPARAM) {
+    EndsEditing();
+    if (!ChartIsLocked()) return;
+    const HCURSOR before = ShowChartCursor(hcurWait);
+    ShowSortDialog(frame, id);
+    ShowChartCursor(before);
+    if (!ChartIsLocked()) return;
+    RelayoutHeadings();
+    RelayoutLines();
+    InvalidateChart();
+    MarksModified();
+}
+
 } // namespace
 
 void RegisterEditMenuCommands() {
+    RegisterCutCopyDeleteCommands();
+    RegisterUndoCommand();
+    RegisterChartCopyCommands();
+    RegisterCommand(CMD_CLEARHORZ, onClearLines);
+    RegisterCommand(CMD_CLEARSYMBOLS, onClearLines);
+    RegisterCommand(CMD_CLEARVERT, onClearLines);
+    RegisterCommand(CMD_GRIDLINE, onGridLine);
+    RegisterCommand(CMD_SYMBOLTEXT, onSymbolText);
+    RegisterCommand(CMD_SORTBYCOLUMN, onSort);
+    RegisterCommand(CMD_SORTBYDATE, onSort);
     RegisterCommand(CMD_PASTELINE, onPasteLine);
     RegisterCommand(CMD_INSERTLINE, onInsertLine);
     RegisterCommand(CMD_INSERTLINEAFTER, onInsertLine);

@@ -212,6 +212,10 @@ inline int16_t& nPaneHeight = theProgram.nPaneHeight;
 inline int16_t& nLastScrollStepX = theProgram.nLastScrollStepX;
 inline int16_t& nLastScrollStepY = theProgram.nLastScrollStepY;
 
+// The horizontal grid dialog edits the chart's defaults (1) or the selected lines'
+// overrides (0; Set Grid Line clears it before its dialog).
+inline int16_t bHorzGridChart = 0;
+
 // A box with OK and the caption "Debug Message" (or "debug message" when lowerCaption),
 // shown only while the diagnostic boxes are on.
 void DiagBox(const char* text, bool lowerCaption = false, HWND owner = HWND{});

@@ -4,7 +4,15 @@
 #include "platform/qt/qt_host.h"
 
 #include "core/text_store.h"
+#include "chartwin/chart_modes.h"
+#include "chartwin/edit_state.h"
+#include "chartwin/selection_stand_in.h"
 #include "exchange/print_job.h"
+#include "shell/menu_state.h"
+#include "exchange/metafile_clipboard.h"
+#include "platform/clip.h"
+#include "shell/sort_stand_in.h"
+#include "tests/kit/message_expect.h"
 #include "platform/menu.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/child/child_process.h"
@@ -323,6 +331,63 @@ TEST_F(MenusUnderQt, FileOpenChartAndSaveChartWriteTheChangeToTheFile) {
     ASSERT_EQ(1, GetCellText(0, 2, read, 0));
     EXPECT_STREQ("Changed task", read);
     EXPECT_GE(Chart(ActiveChart()).nLastLine, 44) << "the lines of the file";
+}
+
+TEST_F(MenusUnderQt, EditCutDeleteClearSortAndCopyThroughTheMenuBar) {
+    ASSERT_TRUE(Start({threePageChart()}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    const HWND chart = Charts().at(0);
+    auto selectLines = [&](std::initializer_list<int> lines) {
+        SCHED& s = Chart(chart);
+        s.nSelKind = SEL_LINE;
+        int i = 0;
+        for (int l : lines) s.aSelLines[static_cast<size_t>(i++)] = static_cast<int16_t>(l);
+        s.nSelLineLast = static_cast<int16_t>(i - 1);
+        s.Select_LineNo = static_cast<int16_t>(*lines.begin());
+        UpdateMenus(); // as a click on a line does
+    };
+    auto cell = [&](int line) {
+        Chart(chart);
+        char text[400] = {};
+        GetCellText(0, line, text, 0);
+        return std::string(text);
+    };
+
+    // The last task moves up two lines with each removal of two lines above it.
+    selectLines({3, 4});
+    bPasteHasLines = 0;
+    choose({"Edit", "Cut Line"});
+    EXPECT_EQ("Last task", cell(42));
+    EXPECT_EQ(1, bPasteHasLines);
+    EXPECT_EQ(-1, Chart(chart).nSelKind);
+    expectIdle("Cut");
+    selectLines({0, 1});
+    choose({"Edit", "Delete Selected Line(s)"});
+    EXPECT_EQ("Last task", cell(40));
+    expectIdle("Delete");
+    selectLines({5});
+    choose({"Edit", "Copy Task Line(s)"});
+    EXPECT_EQ("Last task", cell(40)) << "a copy keeps the lines";
+    expectIdle("Copy Task Line(s)");
+
+    SelectionServiceCalls().clear();
+    selectLines({2});
+    choose({"Edit", "Clear Lines", "Clear Symbols"});
+    EXPECT_EQ(std::vector<std::string>{"ClearSymbols"}, SelectionServiceCalls());
+    expectIdle("Clear Symbols");
+
+    SortDialogCalls().clear();
+    choose({"Edit", "Sort Tasks", "By Date.."});
+    ASSERT_EQ(1u, SortDialogCalls().size());
+    EXPECT_EQ(UINT(286), SortDialogCalls()[0].command);
+    expectIdle("Sort Tasks By Date");
+
+    ResetClipboard();
+    kit::ExpectMessage(99, kit::Icon::Plain, hwndFrame);
+    choose({"Edit", "Copy Metafile to Clipboard"});
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    ResetClipboard();
+    expectIdle("Copy Metafile to Clipboard");
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+// Edit commands of the built korbo, chosen in a child process under its Qt host as menu
+// choices are (KORBO_COMMANDS), with the boxes it shows written to a file.
+#include "files/chart_v400.h"
+#include "platform/fs.h"
+#include "tests/kit/builder.h"
+#include "tests/kit/chart_fixture.h"
+#include "tests/kit/child/child_process.h"
+#include "tests/kit/paint_pass.h"
+#include "tests/shell/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using childkit::ChildRun;
+using childkit::KorboSandbox;
+
+constexpr double kTimeLimit = 60; // a hang
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t count(const std::string& s, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(KorboEditProcess, CopyCommandsAndSortingAnswerAsTheMenuDoes) {
+    const fs::path root = fs::path("/tmp") / ("ke" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    KorboSandbox box(root);
+    const fs::path chart = box.driveC / "edit.kq4";
+    kit::PreparePrinterAndFonts();
+    {
+        kit::ScopedChart c;
+        kit::SetUpPlainChart(*c);
+        kit::ChartBuilder().Lines(9).Cell(3, 0, 0, "Task");
+        OFSTRUCT of;
+        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
+        ASSERT_NE(HFILE_ERROR, h);
+        WriteChartV400(h);
+        _lclose(h);
+    }
+    kit::ReleasePrinterBlocks();
+    ResetProgramState();
+
+    const fs::path boxes = root / "boxes.txt";
+    // Copy Metafile, Copy Schedule (OLE), Sort by Date, then Undo and Clear Symbols with
+    // nothing selected, then Exit.
+    const ChildRun r = childkit::RunChild(childkit::KorboBinary(), {chart.string()},
+                                          box.Env({{"KORBO_COMMANDS", "262,283,286,288,266"},
+                                                   {"KORBO_EXIT_AFTER_MS", "1500"},
+                                                   {"KORBO_BOX_LOG", boxes.string()}}),
+                                          kTimeLimit, box.driveC);
+    ASSERT_TRUE(r.exited) << "timed out " << r.timedOut << ", signal " << r.signal << "\n" << r.out;
+    EXPECT_EQ(0, r.code) << r.out;
+    const std::string shown = readAll(boxes);
+    EXPECT_EQ(1u, count(shown, "Chart (metafile only) is now on the Clipboard")) << shown;
+    EXPECT_EQ(1u, count(shown, "Schedule Object is now on the Clipboard.  Use Paste Special... to retrieve."))
+        << shown;
+    // Sorting marks the chart changed, so Exit asks about it.
+    EXPECT_EQ(1u, count(shown, "Save Current Changes")) << shown;
+    fs::remove_all(root);
+}
+
+} // namespace
