@@ -50,7 +50,7 @@ bool near(COLORREF a, COLORREF b, int tolerance = 24) {
 }
 
 std::string temp(const std::string& name) {
-    return ::testing::TempDir() + "/" + name;
+    return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 // The functions of the records of a metafile's bytes.

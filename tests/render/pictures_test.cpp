@@ -42,7 +42,8 @@ class Pictures : public kit::PaintTest {
   protected:
     void SetUp() override {
         kit::PaintTest::SetUp();
-        dir = fs::path(::testing::TempDir()) / "korbo_pictures";
+        dir = fs::path(::testing::TempDir()) /
+              (std::string("korbo_pictures_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "graphics");
         fs::create_directories(dir / "charts");
