@@ -35,7 +35,23 @@ struct Picture {
     std::vector<uint8_t> wmf;    // metafile pictures
     int width = 0, height = 0, bpp = 0;
     std::string format;
+    // The pixels scaled to the last raster target's size (nearest pixel, as the canvas
+    // scales), so that repaints at one zoom copy rows instead of scaling again.
+    mutable Surface scaled;
 };
+
+const Surface& scaledTo(const Picture& p, int w, int h) {
+    if (p.scaled.width() == w && p.scaled.height() == h) return p.scaled;
+    p.scaled = Surface(w, h);
+    uint32_t* out = p.scaled.data();
+    const uint32_t* in = p.pixels.data();
+    for (int y = 0; y < h; ++y) {
+        const int64_t sy = int64_t(y) * p.height / h;
+        for (int x = 0; x < w; ++x)
+            out[size_t(y) * size_t(w) + size_t(x)] = in[size_t(sy) * size_t(p.width) + size_t(int64_t(x) * p.width / w)];
+    }
+    return p.scaled;
+}
 
 int lastError = IMAGE_OK;
 std::map<uint32_t, std::shared_ptr<const Picture>> open;
@@ -295,7 +311,13 @@ BOOL ImageDraw(HIMAGE image, HDC hdc, const RECT* r) {
     if (!canvas) return TRUE;
     Region clip = DcClip(*dc);
     DrawAttrs attrs = DcDrawAttrs(*dc, &clip);
-    canvas->image(attrs, MapRectToDevice(*dc, *r), p->pixels, RECT{0, 0, p->width, p->height}, SRCCOPY);
+    const RECT d = MapRectToDevice(*dc, *r);
+    const int64_t w = d.right - d.left, h = d.bottom - d.top;
+    if (canvas->surface() && w > 0 && h > 0 && w * h <= kMaxPixels && (w != p->width || h != p->height)) {
+        canvas->image(attrs, d, scaledTo(*p, int(w), int(h)), RECT{0, 0, int(w), int(h)}, SRCCOPY);
+        return TRUE;
+    }
+    canvas->image(attrs, d, p->pixels, RECT{0, 0, p->width, p->height}, SRCCOPY);
     return TRUE;
 }
 
