@@ -167,6 +167,13 @@ public:
     virtual std::vector<SystemPrinter> systemPrinters() = 0;
     // The screen's resolution as the system reports it (the layer reports 96 whatever).
     virtual int screenDpi() { return 96; }
+    // Decodes a picture file's bytes (BMP, PNG, JPEG, GIF's first frame, TIFF, TGA) onto
+    // white: false when the format is unknown, the data is damaged or the picture is larger
+    // than the decoder's allocation limit.
+    virtual bool decodePicture(const uint8_t* /*data*/, size_t /*size*/, Surface& /*out*/, int& /*bitsPerPixel*/,
+                               std::string& /*format*/) {
+        return false;
+    }
 };
 
 // The backend in use: the one set, else the Qt side's.

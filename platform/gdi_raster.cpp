@@ -529,6 +529,22 @@ void RasterCanvas::image(const DrawAttrs& a, const RECT& drIn, const Surface& sr
         src = &copy;
     }
     int t = std::max<int>(dr.top, c.bounds.top), b = std::min<int>(dr.bottom, c.bounds.bottom);
+    if (sw == dw && sh == dh && rop == SRCCOPY) {
+        // One source pixel a target pixel: rows are copied.
+        for (int y = t; y < b; ++y) {
+            const int64_t sy = sr.top + (y - dr.top);
+            if (sy < 0 || sy >= src->height()) continue;
+            const uint32_t* from = src->data() + sy * src->width();
+            c.span(y, dr.left, dr.right, [&](int l, int r) {
+                uint32_t* p = row(s_, y);
+                for (int x = l; x < r; ++x) {
+                    const int64_t sx = sr.left + (x - dr.left);
+                    if (sx >= 0 && sx < src->width()) p[x] = from[sx] | kAlpha;
+                }
+            });
+        }
+        return;
+    }
     for (int y = t; y < b; ++y) {
         int64_t sy = sr.top + (y - dr.top) * sh / dh;
         c.span(y, dr.left, dr.right, [&](int l, int r) {

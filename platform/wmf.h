@@ -32,6 +32,10 @@ HMETAFILE GetMetaFile(const char* path);
 BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf);
 // The same for raw bytes (METAHEADER and records, or a placeable file).
 BOOL PlayMetaFileBytes(HDC hdc, const uint8_t* data, size_t size);
+// Plays raw bytes (plain or placeable) stretched into dst, a rectangle in the DC's logical
+// units: the picture's window (the placeable box, else its first window records) is mapped
+// onto dst by the player, the DC's mapping is left as it is and drawing is clipped to dst.
+BOOL PlayMetaFileInto(HDC hdc, const uint8_t* data, size_t size, const RECT& dst);
 // The bytes of a metafile (METAHEADER and records); empty for a bad handle.
 std::vector<uint8_t> MetaFileBytes(HMETAFILE hmf);
 // Tests: how many metafile handles are alive.

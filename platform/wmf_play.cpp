@@ -6,6 +6,7 @@
 #include "platform/wmf_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,22 @@ namespace {
 class Player {
 public:
     Player(HDC hdc, const uint8_t* d, size_t n) : hdc_(hdc), d_(d), n_(n) {}
+    // Plays into dst (logical units of the DC) instead: the metafile's window (from
+    // `window`, else from its first window records, else one unit a pixel) is mapped onto
+    // dst by the player itself, so the DC's own mapping stays as it is.
+    void fitInto(const RECT& dst, const RECT* window) {
+        fit_ = true;
+        dst_ = dst;
+        if (window) {
+            wox_ = window->left, woy_ = window->top;
+            wex_ = window->right - window->left, wey_ = window->bottom - window->top;
+        } else {
+            wex_ = dst.right - dst.left, wey_ = dst.bottom - dst.top;
+            scanWindow();
+        }
+        if (wex_ == 0) wex_ = 1;
+        if (wey_ == 0) wey_ = 1;
+    }
 
     bool play() {
         if (n_ < 18) return false;
@@ -23,6 +40,7 @@ public:
         slots_.assign(std::max<size_t>(objects, 1), HGDIOBJ{});
         size_t pos = 18;
         int saved = SaveDC(hdc_);
+        if (fit_) IntersectClipRect(hdc_, dst_.left, dst_.top, dst_.right, dst_.bottom);
         bool ok = true;
         while (pos + 6 <= n_) {
             uint64_t size = uint64_t{word(pos)} | (uint64_t{word(pos + 2)} << 16);
@@ -48,6 +66,33 @@ public:
     }
 
 private:
+    // The first window origin and extent the records set, as the picture's window.
+    void scanWindow() {
+        bool org = false, ext = false;
+        for (size_t pos = 18; pos + 6 <= n_ && !(org && ext);) {
+            uint64_t size = uint64_t{word(pos)} | (uint64_t{word(pos + 2)} << 16);
+            uint16_t func = word(pos + 4);
+            if (size < 3 || size * 2 > n_ - pos || func == wmf::kEof) break;
+            if (size >= 5 && func == wmf::kSetWindowOrg && !org) {
+                woy_ = int16_t(word(pos + 6)), wox_ = int16_t(word(pos + 8));
+                org = true;
+            } else if (size >= 5 && func == wmf::kSetWindowExt && !ext) {
+                wey_ = int16_t(word(pos + 6)), wex_ = int16_t(word(pos + 8));
+                ext = true;
+            }
+            pos += static_cast<size_t>(size * 2);
+        }
+    }
+    int tx(int x) const {
+        return fit_ ? int(dst_.left + std::lround((x - wox_) * double(dst_.right - dst_.left) / wex_)) : x;
+    }
+    int ty(int y) const {
+        return fit_ ? int(dst_.top + std::lround((y - woy_) * double(dst_.bottom - dst_.top) / wey_)) : y;
+    }
+    int sx(int len) const { return fit_ ? int(std::lround(len * double(dst_.right - dst_.left) / wex_)) : len; }
+    int sy(int len) const { return fit_ ? int(std::lround(len * double(dst_.bottom - dst_.top) / wey_)) : len; }
+    int sLen(int len) const { return fit_ ? int(std::lround(len * std::fabs(double(dst_.bottom - dst_.top) / wey_))) : len; }
+
     uint16_t word(size_t at) const { return static_cast<uint16_t>(d_[at] | (d_[at + 1] << 8)); }
     // Parameter word i of the record; the caller checked that it exists.
     int16_t p(size_t i) const { return static_cast<int16_t>(word(rec_ + 2 * i)); }
@@ -86,6 +131,7 @@ private:
             if (has(1)) SetBkMode(hdc_, p(0));
             return true;
         case wmf::kSetMapMode:
+            if (fit_) return true;
             if (has(1)) SetMapMode(hdc_, p(0));
             return true;
         case wmf::kSetRop2:
@@ -104,43 +150,47 @@ private:
             if (has(2)) SetTextColor(hdc_, dword(0));
             return true;
         case wmf::kSetWindowOrg:
-            if (has(2)) SetWindowOrg(hdc_, p(1), p(0));
+            if (has(2) && fit_) wox_ = p(1), woy_ = p(0);
+            else if (has(2)) SetWindowOrg(hdc_, p(1), p(0));
             return true;
         case wmf::kSetWindowExt:
-            if (has(2)) SetWindowExt(hdc_, p(1), p(0));
+            if (has(2) && fit_) {
+                wex_ = p(1) ? p(1) : 1;
+                wey_ = p(0) ? p(0) : 1;
+            } else if (has(2)) SetWindowExt(hdc_, p(1), p(0));
             return true;
         case wmf::kSetViewportOrg:
-            if (has(2)) SetViewportOrg(hdc_, p(1), p(0));
+            if (has(2) && !fit_) SetViewportOrg(hdc_, p(1), p(0));
             return true;
         case wmf::kSetViewportExt:
-            if (has(2)) SetViewportExt(hdc_, p(1), p(0));
+            if (has(2) && !fit_) SetViewportExt(hdc_, p(1), p(0));
             return true;
         case wmf::kMoveTo:
-            if (has(2)) MoveTo(hdc_, p(1), p(0));
+            if (has(2)) MoveTo(hdc_, tx(p(1)), ty(p(0)));
             return true;
         case wmf::kLineTo:
-            if (has(2)) LineTo(hdc_, p(1), p(0));
+            if (has(2)) LineTo(hdc_, tx(p(1)), ty(p(0)));
             return true;
         case wmf::kRectangle:
-            if (has(4)) Rectangle(hdc_, p(3), p(2), p(1), p(0));
+            if (has(4)) Rectangle(hdc_, tx(p(3)), ty(p(2)), tx(p(1)), ty(p(0)));
             return true;
         case wmf::kEllipse:
-            if (has(4)) Ellipse(hdc_, p(3), p(2), p(1), p(0));
+            if (has(4)) Ellipse(hdc_, tx(p(3)), ty(p(2)), tx(p(1)), ty(p(0)));
             return true;
         case wmf::kIntersectClipRect:
-            if (has(4)) IntersectClipRect(hdc_, p(3), p(2), p(1), p(0));
+            if (has(4)) IntersectClipRect(hdc_, tx(p(3)), ty(p(2)), tx(p(1)), ty(p(0)));
             return true;
         case wmf::kExcludeClipRect:
-            if (has(4)) ExcludeClipRect(hdc_, p(3), p(2), p(1), p(0));
+            if (has(4)) ExcludeClipRect(hdc_, tx(p(3)), ty(p(2)), tx(p(1)), ty(p(0)));
             return true;
         case wmf::kRoundRect:
-            if (has(6)) RoundRect(hdc_, p(5), p(4), p(3), p(2), p(1), p(0));
+            if (has(6)) RoundRect(hdc_, tx(p(5)), ty(p(4)), tx(p(3)), ty(p(2)), sx(p(1)), sy(p(0)));
             return true;
         case wmf::kSetPixel:
-            if (has(4)) SetPixel(hdc_, p(3), p(2), dword(0));
+            if (has(4)) SetPixel(hdc_, tx(p(3)), ty(p(2)), dword(0));
             return true;
         case wmf::kPatBlt:
-            if (has(6)) PatBlt(hdc_, p(5), p(4), p(3), p(2), dword(0));
+            if (has(6)) PatBlt(hdc_, tx(p(5)), ty(p(4)), sx(p(3)), sy(p(2)), dword(0));
             return true;
         case wmf::kPolyline:
         case wmf::kPolygon: {
@@ -149,7 +199,7 @@ private:
             if (count < 0 || !has(1 + 2 * static_cast<size_t>(count))) return false;
             std::vector<POINT> pts(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i)
-                pts[static_cast<size_t>(i)] = POINT{p(1 + 2 * static_cast<size_t>(i)), p(2 + 2 * static_cast<size_t>(i))};
+                pts[static_cast<size_t>(i)] = POINT{tx(p(1 + 2 * static_cast<size_t>(i))), ty(p(2 + 2 * static_cast<size_t>(i)))};
             if (func == wmf::kPolyline)
                 Polyline(hdc_, pts.data(), count);
             else
@@ -166,7 +216,7 @@ private:
                 if (count < 0 || !has(at + 2 * static_cast<size_t>(count))) return false;
                 std::vector<POINT> pts(static_cast<size_t>(count));
                 for (int i = 0; i < count; ++i)
-                    pts[static_cast<size_t>(i)] = POINT{p(at + 2 * static_cast<size_t>(i)), p(at + 1 + 2 * static_cast<size_t>(i))};
+                    pts[static_cast<size_t>(i)] = POINT{tx(p(at + 2 * static_cast<size_t>(i))), ty(p(at + 1 + 2 * static_cast<size_t>(i)))};
                 Polygon(hdc_, pts.data(), count);
                 at += 2 * static_cast<size_t>(count);
             }
@@ -178,7 +228,7 @@ private:
             size_t strWords = (static_cast<size_t>(std::max(count, 0)) + 1) / 2;
             if (count < 0 || !has(1 + strWords + 2)) return false;
             const char* s = reinterpret_cast<const char*>(bytes(1));
-            TextOut(hdc_, p(1 + strWords + 1), p(1 + strWords), s, count);
+            TextOut(hdc_, tx(p(1 + strWords + 1)), ty(p(1 + strWords)), s, count);
             return true;
         }
         case wmf::kExtTextOut: {
@@ -190,7 +240,7 @@ private:
             bool withRect = options & (ETO_OPAQUE | ETO_CLIPPED);
             if (withRect) {
                 if (!has(8)) return false;
-                r = RECT{p(4), p(5), p(6), p(7)};
+                r = RECT{tx(p(4)), ty(p(5)), tx(p(6)), ty(p(7))};
                 at = 8;
             }
             size_t strWords = (static_cast<size_t>(std::max(count, 0)) + 1) / 2;
@@ -198,14 +248,14 @@ private:
             const char* s = reinterpret_cast<const char*>(bytes(at));
             std::vector<int> dx;
             if (has(at + strWords + static_cast<size_t>(count)))
-                for (int i = 0; i < count; ++i) dx.push_back(p(at + strWords + static_cast<size_t>(i)));
-            ExtTextOut(hdc_, x, y, options, withRect ? &r : nullptr, s, static_cast<UINT>(count),
+                for (int i = 0; i < count; ++i) dx.push_back(sx(p(at + strWords + static_cast<size_t>(i))));
+            ExtTextOut(hdc_, tx(x), ty(y), options, withRect ? &r : nullptr, s, static_cast<UINT>(count),
                        dx.empty() ? nullptr : dx.data());
             return true;
         }
         case wmf::kCreatePenIndirect: {
             if (!has(5)) return putSlot(HGDIOBJ{});
-            return putSlot(HGDIOBJ(CreatePen(pu(0), p(1), dword(3))));
+            return putSlot(HGDIOBJ(CreatePen(pu(0), sLen(p(1)), dword(3))));
         }
         case wmf::kCreateBrushIndirect: {
             if (!has(4)) return putSlot(HGDIOBJ{});
@@ -220,8 +270,8 @@ private:
         case wmf::kCreateFontIndirect: {
             if (!has(9)) return putSlot(HGDIOBJ{});
             LOGFONT lf;
-            lf.lfHeight = p(0);
-            lf.lfWidth = p(1);
+            lf.lfHeight = sLen(p(0));
+            lf.lfWidth = sLen(p(1));
             lf.lfEscapement = p(2);
             lf.lfOrientation = p(3);
             lf.lfWeight = p(4);
@@ -286,7 +336,7 @@ private:
             std::memcpy(info.data() + sizeof h, dib + h.biSize, colours * sizeof(RGBQUAD));
             std::vector<uint8_t> bits(dib + h.biSize + colours * sizeof(RGBQUAD),
                                       dib + h.biSize + colours * sizeof(RGBQUAD) + image);
-            StretchDIBits(hdc_, xDst, yDst, dstW, dstH, xSrc, ySrc, srcW, srcH, bits.data(),
+            StretchDIBits(hdc_, tx(xDst), ty(yDst), sx(dstW), sy(dstH), xSrc, ySrc, srcW, srcH, bits.data(),
                           reinterpret_cast<const BITMAPINFO*>(info.data()), usage, rop);
             return true;
         }
@@ -295,6 +345,9 @@ private:
     }
 
     HDC hdc_;
+    bool fit_ = false;
+    RECT dst_{};
+    double wox_ = 0, woy_ = 0, wex_ = 1, wey_ = 1;
     const uint8_t* d_;
     size_t n_;
     size_t rec_ = 0;
@@ -320,4 +373,19 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE hmf) {
     std::vector<uint8_t> bytes = MetaFileBytes(hmf);
     if (bytes.empty()) return FALSE;
     return PlayMetaFileBytes(hdc, bytes.data(), bytes.size());
+}
+
+BOOL PlayMetaFileInto(HDC hdc, const uint8_t* data, size_t size, const RECT& dst) {
+    if (!FindDC(hdc) || !data) return FALSE;
+    PlaceableHeader ph;
+    RECT window{};
+    const bool placeable = ReadPlaceableHeader(data, size, &ph);
+    if (placeable) {
+        window = RECT{ph.left, ph.top, ph.right, ph.bottom};
+        data += 22;
+        size -= 22;
+    }
+    Player player(hdc, data, size);
+    player.fitInto(dst, placeable && window.right != window.left && window.bottom != window.top ? &window : nullptr);
+    return player.play() ? TRUE : FALSE;
 }

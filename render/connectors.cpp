@@ -623,7 +623,3 @@ void DrawNewSymbolConnector(HDC dc) {
     }
     s.nSelSymbol = -1;
 }
-
-void PlotLineBars(int line, int bSample) {
-    LogPainterCall("PlotLineBars", {line, bSample});
-}

@@ -38,6 +38,6 @@ void DrawLineBars(int line, int bSample);
 void DrawSelectedSymbol(HDC dc);
 // Redraws the line Select_LineNo on dc at once: its connectors, then every symbol.
 void DrawNewSymbolConnector(HDC dc);
-// The clipped connector plotting of a pen plotter. Until it is built, each call is only
-// logged with the line and the flag.
+// The clipped connector plotting of a pen plotter (render/plot_clip.cpp): every
+// horizontal connector of the line.
 void PlotLineBars(int line, int bSample);

@@ -1,25 +1,50 @@
-// Invalidation of the current chart's panes. Until the area invalidators are built, each
-// request invalidates the chart window's panes whole (and counts the requests, so that
-// the editing code and its tests can see that a redraw was asked for).
+// Invalidation of chart areas: each editing path asks for a repaint of only the part of
+// the chart it changed. The areas are computed in a pane's client coordinates (16-bit)
+// into one shared update rectangle and invalidated with erasing; the task-line band
+// operations also name the lines the next screen paint redraws.
 #pragma once
+
+#include "platform/base.h"
 
 #include <cstdint>
 
-// Redraw every pane of the current chart: the main pane, and in the frozen view all four
-// panes (the panes are then placed again, bRelayout).
-void InvalidateChart();
-// Redraw the task-line area of the current chart's main pane.
-void InvalidateLineArea();
-// Redraw the task lines and the legend of the current chart.
-void InvalidateLinesAndLegend();
-// Redraw the selected column's heading; returns 0.
-int InvalidateColumnHeadings();
-// Redraw the selected line's band; returns nLastLine.
+// The band of the selected line (main pane; also the left pane when frozen); nLastLine.
 int InvalidateLineBand();
-// Redraw the selected line's band across the date area.
+// The same, the main pane and then the left pane when frozen (the main pane again
+// otherwise); nLastLine.
+int InvalidateLineBandPanes();
+// The band of the selected line within the date area, not above the task lines.
 void InvalidateLineBandChart();
-// Redraw the legend.
+// Lines first..last of the page (widened on large pages), from the date area's left edge.
+void InvalidateLineRange(int first, int last);
+// The task lines and the legend (the whole chart when frozen).
+void InvalidateLinesAndLegend();
+// The selected column's heading (frozen: the pane holding it, whole); 0.
+int InvalidateColumnHeadings();
+// The title block (the whole main pane unless bTitleRectOnly; nothing when frozen).
+void InvalidateTitleBlock();
+// The date-heading bands (the heading pane when frozen).
+void InvalidateDateHeadings();
+// The task-line area of the main pane, and of the left pane when frozen.
+void InvalidateLineAreaPanes();
+// The task-line area of the main pane.
+void InvalidateLineArea();
+// The left column block of the task-line area (the left pane when frozen).
+void InvalidateLeftColumns();
+// The legend (nothing when frozen).
 void InvalidateLegend();
+// The left (0) or right (1) column block from the heading band down (nothing when frozen).
+void InvalidateColumnBlock(int side);
+// Every pane: the main pane whole, or all four panes and a new pane layout when frozen.
+void InvalidateChart();
+
+// The rectangles, in client coordinates, into rcInvalid. The line-band rectangle also
+// sets the redraw range; both return false when the selected line or the page has none.
+bool GetLineBandRect();
+bool GetLineRangeRect(int first, int last);
+void GetColumnHeadingRect();
+// The shared update rectangle the rectangle operations fill.
+extern RECT rcInvalid;
 
 // The task lines that the next screen paint redraws, -1 none (set by the line-band
 // invalidators; read and reset by the visible-line search of the painter).
@@ -31,6 +56,7 @@ extern int nChartInvalidations;
 extern int nLineAreaInvalidations;
 extern int nLinesAndLegendInvalidations;
 extern int nColumnHeadingInvalidations;
-extern int nLineBandInvalidations;
-extern int nLineBandChartInvalidations;
+extern int nLineBandInvalidations;      // InvalidateLineBand and InvalidateLineBandPanes
+extern int nLineBandChartInvalidations; // InvalidateLineBandChart
+extern int nLineRangeInvalidations;
 extern int nLegendInvalidations;

@@ -51,6 +51,8 @@ struct ProgramState {
     char szSymbolsDir[256] = "c:\\korbo\\symbols";
     char szSavedTitles[3][100] = {};
     char szScratchText[200] = {};
+    // The work buffer of the text-token expansion.
+    char szTokenBuf[500] = {};
     int16_t nBarTextHeight = 0;
     int16_t bButtonBarShown = 1;
     int16_t nButtonBarHeight = 0;
@@ -113,6 +115,10 @@ struct ProgramState {
     HWND hwndCurrentPane;
     HWND hwndEditPane;
     int16_t bKeepSelection = 0;
+    // The next title-block invalidation covers only the title rectangle.
+    int16_t bTitleRectOnly = 0;
+    // A chart window holds a DC for drag feedback (cleared by the invalidators).
+    int16_t bDragDcHeld = 0;
     HCURSOR hCursorCurrent;
     int16_t nPaneWidth = 0;
     int16_t nPaneHeight = 0;
@@ -161,6 +167,7 @@ inline char (&szMetafileDir)[256] = theProgram.szMetafileDir;
 inline char (&szDefaultTemplateDir)[256] = theProgram.szDefaultTemplateDir;
 inline char (&szSymbolsDir)[256] = theProgram.szSymbolsDir;
 inline char (&szSavedTitles)[3][100] = theProgram.szSavedTitles;
+inline char (&szTokenBuf)[500] = theProgram.szTokenBuf;
 inline int16_t& nBarTextHeight = theProgram.nBarTextHeight;
 inline int16_t& bButtonBarShown = theProgram.bButtonBarShown;
 inline int16_t& nButtonBarHeight = theProgram.nButtonBarHeight;
@@ -206,6 +213,9 @@ inline std::array<FORMATETC, 6>& rgOfferedFormats = theProgram.rgOfferedFormats;
 inline HWND& hwndCurrentPane = theProgram.hwndCurrentPane;
 inline HWND& hwndEditPane = theProgram.hwndEditPane;
 inline int16_t& bKeepSelection = theProgram.bKeepSelection;
+inline int16_t& bTitleRectOnly = theProgram.bTitleRectOnly;
+inline int16_t& bDragDcHeld = theProgram.bDragDcHeld;
+inline int16_t& bDragFeedback = theProgram.bDragDcHeld;
 inline HCURSOR& hCursorCurrent = theProgram.hCursorCurrent;
 inline int16_t& nPaneWidth = theProgram.nPaneWidth;
 inline int16_t& nPaneHeight = theProgram.nPaneHeight;

@@ -7,6 +7,7 @@
 #include "platform/mem.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "render/text_tokens.h"
 #include "shell/program_state.h"
 
 #include <cstring>
@@ -15,27 +16,14 @@ namespace {
 
 enum class Outcome { NotLoaded, TooLow, Fine };
 
-// Position of `word` in `line` without regard to case, or -1.
-int findNoCase(const char* line, const char* word) {
-    const size_t n = std::strlen(word);
-    for (size_t i = 0; line[i]; ++i) {
-        size_t k = 0;
-        while (k < n && line[i + k] && AnsiLower(static_cast<unsigned char>(line[i + k])) ==
-                                           AnsiLower(static_cast<unsigned char>(word[k])))
-            ++k;
-        if (k == n) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // The value after `key` ("/f:" or "/l:") in a SHARE line, ignoring occurrences before the
 // word share (blanked out, at most three times); -1 when there is none.
 long long valueAfter(char* line, const char* key, int sharePos) {
     for (int i = 0; i < 3; ++i) {
-        const int at = findNoCase(line, key);
+        const int at = FindSubstring(line, key);
         if (at >= 0 && at < sharePos) std::memset(line + at, ' ', 3);
     }
-    const int at = findNoCase(line, key);
+    const int at = FindSubstring(line, key);
     if (at < 0) return -1;
     long long v = 0;
     for (int p = at + 3, digits = 0; digits < 18 && p < 500 && line[p] >= '0' && line[p] <= '9'; ++p, ++digits)
@@ -75,7 +63,7 @@ BOOL CheckShareSettings(HWND owner) {
             for (;;) {
                 std::memset(buf, 0, kTextLineChars + 1);
                 if (!ReadTextLine(h, buf)) break;
-                const int sharePos = findNoCase(buf, "share");
+                const int sharePos = FindSubstring(buf, "share");
                 if (!buf[0] || sharePos < 0) continue;
                 anyShare = true;
                 bool f = valueAfter(buf, "/f:", sharePos) > 5099;

@@ -38,6 +38,7 @@
 
 #include "platform/dlg.h"
 #include "platform/mdi.h"
+#include "render/text_tokens.h"
 
 #include <cstring>
 #include <filesystem>
@@ -54,10 +55,7 @@ constexpr const char* kDiagWord = "/kwilt";
 bool matchesAt(const std::string& line, size_t i, const char* word) {
     const size_t n = std::strlen(word);
     if (i + n > line.size()) return false;
-    for (size_t k = 0; k < n; ++k)
-        if (AnsiLower(static_cast<unsigned char>(line[i + k])) != AnsiLower(static_cast<unsigned char>(word[k])))
-            return false;
-    return true;
+    return FindSubstring(line.substr(i, n).c_str(), word) == 0;
 }
 
 // Whether the text before a switch's place in an argument is a path into a real folder:

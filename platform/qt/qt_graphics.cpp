@@ -10,7 +10,9 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +23,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -348,6 +351,47 @@ int QtGraphicsBackend::screenDpi() {
     if (QGuiApplication* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (QScreen* s = app->primaryScreen()) return static_cast<int>(std::lround(s->logicalDotsPerInchY()));
     return 96;
+}
+
+bool QtGraphicsBackend::decodePicture(const uint8_t* data, size_t size, Surface& out, int& bitsPerPixel,
+                                      std::string& format) {
+    if (!data || size == 0 || size > 0x7FFFFFFF) return false;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    // The format by content; TGA has no signature, so it is tried last by name.
+    QByteArray found = QImageReader::imageFormat(&buffer);
+    buffer.seek(0);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!found.isEmpty()) reader.setFormat(found);
+    if (found.isEmpty() || !reader.canRead()) {
+        found = "tga";
+        buffer.seek(0);
+        reader.setDevice(nullptr);
+        reader.setFormat("tga");
+        reader.setDevice(&buffer);
+        if (!reader.canRead()) return false;
+    }
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > 32767 || declared.height() > 32767)) return false;
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return false;
+    format = found.toStdString();
+    bitsPerPixel = image.depth();
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull()) return false;
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+    }
+    out = Surface(flat.width(), flat.height());
+    uint32_t* dst = out.data();
+    for (int y = 0; y < flat.height(); ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * static_cast<size_t>(flat.width()), flat.constScanLine(y),
+                    static_cast<size_t>(flat.width()) * 4);
+    return true;
 }
 
 GraphicsBackend& DefaultGraphicsBackend() {

@@ -21,6 +21,8 @@ public:
     bool pdfClose(Canvas& pdf) override;
     std::vector<SystemPrinter> systemPrinters() override;
     int screenDpi() override;
+    bool decodePicture(const uint8_t* data, size_t size, Surface& out, int& bitsPerPixel,
+                       std::string& format) override;
 };
 
 // A Qt GUI application exists (made on first need when the program has none), with the

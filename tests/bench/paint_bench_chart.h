@@ -182,6 +182,60 @@ inline void fillSymbolPalette() {
     s.nSymDateFormat = 1;
 }
 
+// Page 1's legend of 15 entries (two symbols and a connector each, with two text lines)
+// and 40 free texts of five lines with tokens.
+inline void fillLegendAndFreeTexts() {
+    SCHED& s = *lpSched;
+    s.dLegendHeight = 1.2;
+    s.bLegendFrame = 1;
+    s.nLegendCols = 4;
+    s.nLegendLast = 14;
+    for (int m = 0; m < 15; ++m) {
+        s.aLegendSym[0][size_t(m)] = s.aLegendSym[1][size_t(m)] = s.aLegendSym[2][size_t(m)] = 1;
+        s.aLegendPick[0][size_t(m)] = int16_t(m % 16);
+        s.aLegendPick[1][size_t(m)] = int16_t((m + 5) % 16);
+        s.aLegendPick[2][size_t(m)] = int16_t(m % 10);
+        std::snprintf(s.aLegendText1[m], 50, "Legend entry %d", m + 1);
+        std::strcpy(s.aLegendText2[m], "page &curpage of &maxpage");
+    }
+    static const char kText[] = "Note &curpage of &maxpage\r\nas of &date\r\n&filename\r\nfourth line\r\nfifth line\r\n";
+    const int len = int(sizeof kText - 1);
+    const int count = 40;
+    UnlockFreeTexts();
+    while (GlobalSize(s.hFreeTexts) / sizeof(FREETEXTOBJ) < size_t(count))
+        if (!GrowFreeTexts()) std::abort();
+    UnlockFreeTextHeap();
+    while (GlobalSize(s.hFreeTextHeap) < size_t(count * len + 2))
+        if (!GrowFreeTextHeap(len * count)) std::abort();
+    LockFreeTexts();
+    LockFreeTextHeap();
+    static const int lineLens[5] = {25, 11, 9, 11, 10};
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(s.lpFreeTextHeap + i * len, kText, size_t(len));
+        FREETEXTOBJ& t = s.lpFreeTexts[i];
+        t = FREETEXTOBJ{};
+        t.nFTLeft = int16_t(2500 + (i % 8) * 900);
+        t.nFTTop = int16_t(2500 + (i / 8) * 1200);
+        t.nFTRight = int16_t(t.nFTLeft + 800);
+        t.nFTBottom = int16_t(t.nFTTop + 600);
+        t.nFTLastTextLine = 4;
+        for (int j = 0; j < 5; ++j) t.aFTLineLen[size_t(j)] = int16_t(lineLens[j] - 1);
+        t.nFTPage = 1;
+        t.nFTBackColor = int16_t(i % 3 == 0 ? -1 : 14);
+        t.nFTTextColor = 18;
+        t.nFTTextOff = int16_t(i * len);
+        t.nFTTextLen = int16_t(len);
+        std::strcpy(t.szFTFont, "Arial");
+        t.nFTFontSize = 8;
+        t.bFTBorder = int16_t(i % 2);
+        t.nFTAlign = int16_t(i % 3);
+    }
+    s.nFreeTextLast = count - 1;
+    s.nFreeTextChars = int16_t(count * len);
+    UnlockFreeTextHeap();
+    UnlockFreeTexts();
+}
+
 // The content of the current chart: `lines` lines of 16 symbols with texts in ten columns,
 // 50 lines a page, two heading levels, three titles (the third one given), the page caption
 // and the as-of date; slots 0 and 8 of every line link to the same slot 120 lines below,
@@ -264,6 +318,7 @@ inline void FillChartContent(int lines, const char* title3) {
     s.bConnectorsDateSensitive = 1;
     s.dtAsOf = DATEREC{6, 1, 2020, 0};
     UnlockChartBlocks();
+    fillLegendAndFreeTexts();
 }
 
 // A chart of `lines` lines with 16 symbols each, texts in ten columns, 50 lines a page,

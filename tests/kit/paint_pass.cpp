@@ -91,9 +91,9 @@ int PaintPane(HWND pane, const RECT* rc) {
     return nPanePaints - before;
 }
 
-void UseTestPrinter(int dpi, int colours) {
-    ClearTestPrinters();
-    UseSystemPrinters(false);
+namespace {
+
+TestPrinter testLetter(int dpi, int colours) {
     TestPrinter p;
     p.device = "Test Letter";
     p.driver = "TESTPRN";
@@ -102,6 +102,12 @@ void UseTestPrinter(int dpi, int colours) {
     p.numColors = colours;
     p.isDefault = true;
     p.keepImages = true;
+    return p;
+}
+
+void usePrinter(const TestPrinter& p) {
+    ClearTestPrinters();
+    UseSystemPrinters(false);
     RegisterTestPrinter(p);
     szPrinterDriver = p.driver;
     szPrinterDevice = p.device;
@@ -112,6 +118,21 @@ void UseTestPrinter(int dpi, int colours) {
     if (hPrinterDevNames) GlobalFree(hPrinterDevNames);
     hPrinterDevNames = MakeDevNamesBlock(p.driver.c_str(), p.device.c_str(), p.port.c_str(), 0);
     ReadPrinterGeometry();
+}
+
+} // namespace
+
+void UseTestPrinter(int dpi, int colours) {
+    usePrinter(testLetter(dpi, colours));
+}
+
+void UseTestPlotter(int dpi, double offsetInches) {
+    TestPrinter p = testLetter(dpi, 8);
+    p.technology = DT_PLOTTER;
+    p.offsetX = p.offsetY = offsetInches;
+    p.printableWidth = 8.5 - 2 * offsetInches;
+    p.printableHeight = 11.0 - 2 * offsetInches;
+    usePrinter(p);
 }
 
 void PreparePrinterAndFonts() {

@@ -27,6 +27,8 @@ extern int nPanePaints;
 // made the chosen printer with a device mode and names; its geometry and measuring
 // context are read again.
 void UseTestPrinter(int dpi = 300, int colours = 256);
+// The same printer as a pen plotter (DT_PLOTTER) with a printing offset on both axes.
+void UseTestPlotter(int dpi = 300, double offsetInches = 0.25);
 // The test printer and the screen's and the printer's font lists. Tests call it before
 // their chart is made: the program-wide blocks it keeps then exist before the chart's
 // memory count starts (a new chart replaces the printer's blocks, one for one).

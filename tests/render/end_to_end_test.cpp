@@ -6,6 +6,7 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/holidays.h"
+#include "core/page_count.h"
 #include "core/sched.h"
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
@@ -18,6 +19,8 @@
 #include "shell/file_state.h"
 #include "shell/shell_enums.h"
 #include "tests/kit/builder.h"
+#include "tests/kit/chart_objects.h"
+#include "tests/kit/picture_files.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +49,8 @@ constexpr int kLink = 12;     // the link from line 4 to page 2
 constexpr int kGrid = 4;      // the grid line under line 6 and the band of line 8
 constexpr int kToday = 9;     // the current-date line
 constexpr int kSilver = 7;    // holiday shading
+constexpr int kFreeFill = 14; // the free text's background
+constexpr COLORREF kPictureColour = RGB(255, 160, 0);
 
 void addObject(int type, std::array<int16_t, 8> words) {
     SCHED& s = *lpSched;
@@ -114,6 +120,18 @@ void buildFixtureChart(SCHED& s) {
     s.nCurDateLineWidth = 3;
     addObject(1, {1, 3000, 4000, 5000, 6000, 19, kBoxBorder, 0});
     addObject(0, {1, 6000, 4000, 8000, 4000, kLine, 0, 0});
+    // A free text with the page tokens on every page, a legend of three entries, and a
+    // background picture under the right column's cells.
+    const int t = kit::AddFreeText(s, {"Sheet &curpage of &maxpage"}, 5200, 7000, 6800, 7400, -1);
+    kit::FreeText(s, t).nFTBackColor = kFreeFill;
+    s.dLegendHeight = 0.8;
+    s.bLegendFrame = 1;
+    kit::AddLegendEntry(s, 0, -1, -1, "Milestone");
+    kit::AddLegendEntry(s, 1, 2, 3, "Task bar", "joined");
+    kit::AddLegendEntry(s, 2, -1, -1, "Review");
+    const std::string picture = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/end_to_end_picture.png";
+    kit::WriteBytes(picture, kit::PictureBytes("PNG", 40, 30, kPictureColour, kPictureColour));
+    kit::AddPicture(s, picture, 8700, 1000, 9500, 6000, 1, true);
 }
 
 int X(int x) {
@@ -260,6 +278,25 @@ class EndToEnd : public ::testing::Test {
         const int hy = Y(s.lpTaskLines[2].nLineY);
         const RECT hidden{X(s.nColLeftX[2]), hy - Y(150), X(s.nColRightX[2]), hy + Y(150)};
         EXPECT_EQ(0, countPixels(p, hidden, ink)) << where << ": the narrow column";
+        checkNewElements(p, where);
+    }
+    // The legend's symbol fill inside its box, the free text's background and the picture
+    // under the right column's text.
+    void checkNewElements(const Surface& p, const char* where) {
+        SCHED& s = chart->MakeCurrent();
+        const RECT legend{X(s.nLeftMargin), Y(s.nLegendTop), X(s.nRightMargin), Y(s.nLegendBottom)};
+        EXPECT_GT(countPixels(p, legend, kit::PalettePixel(kSymbolFill)), 4) << where << ": legend symbol fill";
+        EXPECT_GT(countPixels(p, legend, kit::PalettePixel(18)), 10) << where << ": legend text ink";
+        LockFreeTexts();
+        const FREETEXTOBJ& t = s.lpFreeTexts[0];
+        const RECT freeBox{X(t.nFTLeft), Y(t.nFTTop), X(t.nFTRight), Y(t.nFTBottom)};
+        EXPECT_GT(countPixels(p, freeBox, kit::PalettePixel(kFreeFill)), 10) << where << ": free text background";
+        EXPECT_GT(countPixels(p, freeBox, kit::PalettePixel(18)), 5) << where << ": free text ink";
+        LockChartBlocks();
+        const int ly = Y(s.lpTaskLines[0].nLineY);
+        const RECT cell{X(s.nRColLeftX[0]), ly - Y(150), X(s.nRColRightX[0]), ly + Y(150)};
+        EXPECT_GT(countPixels(p, cell, PixelFromColor(kPictureColour)), 10) << where << ": picture under the cell";
+        EXPECT_GT(countPixels(p, cell, kit::PalettePixel(18)), 5) << where << ": the cell's text over the picture";
     }
     // The chart x of a symbol at noon of a day.
     int symbolX(int day) {
@@ -367,6 +404,67 @@ TEST_F(EndToEnd, TheBuiltProgramPrintsConnectorsGridAndDates) {
     const Page there = renderPdfPage(pdfs[0], targetPage, box.root);
     ASSERT_GT(there.width, 0);
     EXPECT_TRUE(there.near(target, top + 10, kit::PalettePixel(kLink), 4)) << "the link's stub on page " << targetPage;
+}
+
+// The user's view of the texts and pictures: the printed PDF shows the free text with its
+// page tokens expanded on every page, the legend's texts below the task lines in entry
+// order, and the picture and the free text's background where they stand.
+TEST_F(EndToEnd, TheBuiltProgramPrintsFreeTextsTheLegendAndPictures) {
+    namespace fs = std::filesystem;
+    SCHED& s = chart->MakeCurrent();
+    s.nZoom = 100;
+    bRelayoutLines = 1;
+    paintPane("end_to_end_texts_layout");
+    const int pages = ChartPageCount(s);
+    ASSERT_GE(pages, 2);
+    LockChartBlocks();
+    LockFreeTexts();
+    const FREETEXTOBJ& t = s.lpFreeTexts[0];
+    const int freeX = X(t.nFTLeft) - 1, freeY = Y(t.nFTTop) - 1;
+    const int pictureX = X(9400), pictureY = Y(s.lpTaskLines[0].nLineY) + Y(200);
+    childkit::KorboSandbox box(fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "texts-print");
+    const fs::path file = box.driveC / "texts.kq4";
+    fs::copy_file(path, file, fs::copy_options::overwrite_existing);
+    const childkit::ChildRun r = childkit::RunChild(childkit::KorboBinary(), {file.string(), "/print"}, box.Env(), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
+    std::vector<fs::path> pdfs;
+    for (const fs::path& p : box.PrintFiles())
+        if (p.extension() == ".pdf") pdfs.push_back(p);
+    ASSERT_EQ(1u, pdfs.size());
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text = childkit::CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                                         std::to_string(page) + " '" + pdfs[0].string() + "' -");
+        const std::string sheet = "Sheet " + std::to_string(page) + " of " + std::to_string(pages);
+        EXPECT_NE(std::string::npos, text.find(sheet)) << "page " << page << ":\n" << text;
+        // The legend's texts in entry order across one row (a two-line entry half a line
+        // higher), below the task lines.
+        // The last occurrence: the symbol texts hold some of the same words.
+        auto at = [&](const std::string& word) {
+            const size_t p = text.rfind(word);
+            if (p == std::string::npos) return std::pair<int, int>{-1, -1};
+            const size_t lineStart = text.rfind('\n', p);
+            const int row = int(std::count(text.begin(), text.begin() + long(p), '\n'));
+            return std::pair<int, int>{row, int(p - (lineStart == std::string::npos ? 0 : lineStart + 1))};
+        };
+        const auto milestone = at("Milestone"), bar = at("Task bar"), review = at("Review"), joined = at("joined");
+        ASSERT_GE(milestone.first, 0) << text;
+        ASSERT_GE(bar.first, 0) << text;
+        ASSERT_GE(review.first, 0) << text;
+        EXPECT_LT(milestone.second, bar.second);
+        EXPECT_LT(bar.second, review.second);
+        EXPECT_LE(std::abs(milestone.first - bar.first), 1);
+        EXPECT_EQ(milestone.first, review.first);
+        EXPECT_GT(joined.first, bar.first) << "the second text line below the first";
+        if (page == 1) {
+            EXPECT_LT(at("Integration").first, milestone.first) << "the legend below the task lines";
+            EXPECT_LT(at("Gamma").first, milestone.first);
+        }
+    }
+    const Page one = renderPdfPage(pdfs[0], 1, box.root);
+    ASSERT_GT(one.width, 0);
+    EXPECT_TRUE(one.near(pictureX, pictureY, 0xFF000000u | PixelFromColor(kPictureColour), 3)) << "the picture";
+    EXPECT_TRUE(one.near(freeX, freeY, kit::PalettePixel(kFreeFill), 2)) << "the free text's background";
 }
 
 } // namespace

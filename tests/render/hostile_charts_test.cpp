@@ -3,6 +3,7 @@
 // show a box the painter does not show for such a chart (the zero-span error is its only
 // report).
 #include "chartwin/drawobj.h"
+#include "chartwin/pane_state.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/holidays.h"
@@ -14,7 +15,11 @@
 #include "platform/wmf.h"
 #include "render/chart_geometry.h"
 #include "render/chart_painter.h"
+#include "render/invalidate.h"
 #include "render/output.h"
+#include "shell/program_state.h"
+#include "tests/kit/chart_objects.h"
+#include "tests/kit/picture_files.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
@@ -474,6 +479,98 @@ const Damage kDamages[] = {
          s.nCurDateLineStyle = 3;
          s.dtAsOf = {12, 31, 1991, 0};
      }},
+    {"free texts of every damage",
+     [](SCHED& s) {
+         std::strcpy(s.szFileName, "plans/&filename&date.kq4");
+         SetWindowText(s.hwndChart, "&filename &curpage &maxpage");
+         const int offsets[] = {-1, 30000, 0};
+         const int lengths[] = {0, 999, 1000, 8};
+         const int lasts[] = {-1, 39, 40, 999, 1};
+         const int lineLens[] = {-5, 398, 32767, 3};
+         const int pages[] = {-2, 0, 999, -1, 1};
+         const int colours[] = {-3, 19, 99};
+         const int sizes[] = {0, 999};
+         int k = 0;
+         for (int off : offsets)
+             for (int len : lengths)
+                 for (int last : lasts) {
+                     const int i = kit::AddFreeText(s, {"&filename &date", "&sysdate", "&curpage of &maxpage"},
+                                                    500 + 90 * (k % 80), 2000 + 50 * (k % 60), 1500, 2500,
+                                                    pages[k % 5]);
+                     if (i < 0) return;
+                     FREETEXTOBJ& t = kit::FreeText(s, i);
+                     if (off != 0) t.nFTTextOff = int16_t(off);
+                     t.nFTTextLen = int16_t(len);
+                     t.nFTLastTextLine = int16_t(last);
+                     t.aFTLineLen.fill(int16_t(lineLens[k % 4]));
+                     t.nFTBackColor = int16_t(colours[k % 3]);
+                     t.nFTTextColor = int16_t(colours[(k + 1) % 3]);
+                     t.nFTFontSize = int16_t(sizes[k % 2]);
+                     t.nFTAlign = int16_t(k % 4 - 1);
+                     t.bFTBorder = int16_t(k % 2);
+                     t.bFTTransparent = int16_t(k % 3 == 0);
+                     if (k % 5 == 0) std::memset(t.szFTFont, 'F', sizeof t.szFTFont);
+                     ++k;
+                 }
+     }},
+    {"pictures of every damage",
+     [](SCHED& s) {
+         std::vector<uint8_t> pcx(128, 0);
+         pcx[0] = 0x0A;
+         const std::string sandbox = std::getenv("KORBO_TEST_SANDBOX");
+         const std::string garbage = kit::WriteBytes(sandbox + "/garbage.pcx", pcx);
+         const std::string good = kit::WriteBytes(sandbox + "/good.pcx", kit::Pcx8Bytes(6, 4, RGB(0, 200, 0)));
+         const std::string paths[] = {"", std::string(255, '\\'), "C:", "C:\\KORBO\\PICS\\NONE.PCX", good, garbage,
+                                      "C:\\a\\" + std::string(29, 'n'), "C:\\a\\" + std::string(30, 'n'),
+                                      "/nonexistent/native/path.png"};
+         const int pages[] = {-1, 0, 999, 1};
+         int k = 0;
+         for (const std::string& path : paths)
+             for (int page : pages) {
+                 const bool inverted = k % 2 == 1;
+                 const int i = kit::AddPicture(s, path, inverted ? 6000 : 1000 + 100 * k, inverted ? 6000 : 1000,
+                                               inverted ? 1000 : 12000, k % 3 == 0 ? -500 : 3000, page, k % 2 == 0);
+                 if (i < 0) return;
+                 kit::Picture(s, i).bPicAllPages = int16_t(k % 4 == 0);
+                 if (k % 7 == 0) std::memset(kit::Picture(s, i).szPicPath, 'p', 256);
+                 ++k;
+             }
+         s.bOutlineGraphics = 0;
+     }},
+    {"pictures in outline",
+     [](SCHED& s) {
+         for (int k = 0; k < 5; ++k) kit::AddPicture(s, "C:\\NONE.PCX", 1000 * k, 1000, 1000 * k + 800, 2000, k - 1);
+         s.bOutlineGraphics = 1;
+     }},
+    {"legends of every damage",
+     [](SCHED& s) {
+         for (int m = 0; m < 15; ++m) {
+             kit::AddLegendEntry(s, m % 18 - 1, (m * 7) % 18 - 1, m % 11 - 1, "&filename");
+             std::memset(s.aLegendText1[m], 'L', 50);
+             if (m % 2) std::memset(s.aLegendText2[m], '&', 50);
+         }
+         s.aLegendPick[0][3] = -1;
+         s.aLegendPick[1][4] = 16;
+         s.aLegendPick[2][5] = 99;
+         s.aLegendSym[0][3] = s.aLegendSym[1][4] = s.aLegendSym[2][5] = 1;
+         s.nLegendLast = 40;
+         s.nLegendCols = 11;
+         s.dLegendHeight = 1e9;
+         s.bLegendFrame = 1;
+     }},
+    {"legend columns -1 and height 0.05",
+     [](SCHED& s) {
+         for (int m = 0; m < 3; ++m) kit::AddLegendEntry(s, m, -1, m, "x");
+         s.nLegendLast = 15;
+         s.nLegendCols = -1;
+         s.dLegendHeight = 0.05;
+     }},
+    {"legend height -1 and last -1",
+     [](SCHED& s) {
+         s.nLegendLast = -1;
+         s.dLegendHeight = -1;
+         s.bLegendFrame = 1;
+     }},
     {"column widths 0, 0.021 and 50",
      [](SCHED& s) {
          s.fLeftColWidth = {0, 0.021f, 50.0f, 0, 0};
@@ -483,6 +580,40 @@ const Damage kDamages[] = {
 };
 
 class HostileCharts : public ::testing::TestWithParam<size_t> {};
+
+// Every invalidator for the selections and pages that can be left behind, each followed by
+// the repaint it asks for.
+void invalidateEverything(SCHED& s, const std::vector<HWND>& panes) {
+    const int16_t line = s.Select_LineNo, page = s.nCurPage;
+    for (int16_t sel : {int16_t(-1), int16_t(0), int16_t(s.nLastLine + 1)})
+        for (int16_t cur : {int16_t(0), int16_t(9999), int16_t(1)}) {
+            s.Select_LineNo = sel;
+            s.nCurPage = cur;
+            nSelHeadSide = int16_t(sel < 0 ? 0 : 1);
+            nSelHeadColumn = int16_t(sel < 0 ? 4 : 9);
+            InvalidateLineBand();
+            InvalidateLineBandPanes();
+            InvalidateLineBandChart();
+            InvalidateLineRange(sel, sel + 30000);
+            InvalidateLinesAndLegend();
+            InvalidateColumnHeadings();
+            bTitleRectOnly = 1;
+            InvalidateTitleBlock();
+            InvalidateDateHeadings();
+            InvalidateLineAreaPanes();
+            InvalidateLineArea();
+            InvalidateLeftColumns();
+            InvalidateLegend();
+            InvalidateColumnBlock(0);
+            InvalidateColumnBlock(1);
+            InvalidateChart();
+            for (HWND p : panes) UpdateWindow(p);
+        }
+    s.Select_LineNo = line;
+    s.nCurPage = page;
+    nSelHeadSide = nSelHeadColumn = -1;
+    bTitleRectOnly = 0;
+}
 
 TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
     const Damage& d = kDamages[GetParam()];
@@ -506,10 +637,11 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
             EXPECT_EQ("Error #GR-03", box.text) << d.name;
         EXPECT_LE(MessageBoxLog().size(), 1u) << d.name << ": one report a repaint at most";
     }
+    const bool manyObjects = std::string(d.name) == "1001 drawing objects";
+    if (!manyObjects) invalidateEverything(s, {pane});
     // The four panes of a frozen chart at every zoom, and a two-colour printer (the many
     // objects of one chart cost most there; they have no frozen or colour rule of their
     // own and take the unfrozen passes above).
-    const bool manyObjects = std::string(d.name) == "1001 drawing objects";
     if (!manyObjects) {
         HWND panes[3];
         for (HWND& p : panes) p = kit::CreateMainPane(s, 320, 240);
@@ -527,6 +659,7 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
                     EXPECT_EQ("Error #GR-03", box.text) << d.name << " frozen";
             }
         }
+        invalidateEverything(s, {pane, panes[0], panes[1], panes[2]});
         s.bFrozen = 0;
         s.hwndLeftPane = s.hwndHeadPane = s.hwndCornerPane = HWND{};
         for (HWND p : panes) DestroyWindow(p);
@@ -564,6 +697,12 @@ TEST_P(HostileCharts, PaintOnEveryOutputWithoutHarm) {
         ClearMessageBoxLog();
         kit::PrintPage(s);
         EXPECT_LE(MessageBoxLog().size(), 1u) << d.name;
+        // A pen plotter with a printing offset: the clipped connector road.
+        kit::UseTestPlotter(300, 0.25);
+        ClearMessageBoxLog();
+        kit::PrintPage(s);
+        for (const MessageBoxRecord& box : MessageBoxLog())
+            EXPECT_TRUE(box.text == "Error #GR-03" || box.text.starts_with("Error #PL-")) << d.name << ": " << box.text;
         kit::UseTestPrinter();
     }
     DestroyWindow(pane);

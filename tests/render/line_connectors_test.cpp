@@ -202,7 +202,7 @@ TEST_F(LineConnectors, PlottersTakeTheClippedRoad) {
     nRegionSlot = 1;
     DrawLineConnectors(HWND{}, 0, 0);
     EXPECT_EQ((std::vector<std::string>{"DrawLineConnectors", "PlotLineBars"}), PainterCallNames());
-    EXPECT_TRUE(Paths().empty());
+    EXPECT_FALSE(Paths().empty()) << "the plotter road draws the bar";
     EXPECT_EQ(-1, nRegionSlot);
 }
 
