@@ -16,7 +16,9 @@ int PadLinesToPage() {
     const int target = last + per - ((last + 1) % per);
     while (s.nLineCapacity < target)
         if (!AddTaskLine()) break;
+    LockChartBlocks();
     for (int n = last + 1; n <= s.nLineCapacity; ++n) ResetTaskLine(n);
+    UnlockChartBlocks();
     s.nLastLine = s.nLineCapacity;
     return s.nLastLine;
 }
