@@ -1,5 +1,6 @@
 // Korbo's entry: the Qt application and its host for the program's windows, then the
 // program's own start-up and message loop. Each argument is one word of the command line.
+#include "app/scripted_run.h"
 #include "platform/mdi.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
             PostMessage(hwndFrame, WM_CLOSE, 0, 0);
         });
     }
+    InstallScriptedRun();
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
     // The host is left to the end of the process: its views of the windows went with them.
     return code;
