@@ -12,6 +12,7 @@
 #include "platform/dlg.h"
 #include "render/invalidate.h"
 #include "shell/commands.h"
+#include "shell/button_bar_state.h"
 #include "shell/main_menu.h"
 #include "shell/setup_dialogs.h"
 #include "tests/kit/scoped_env.h"
@@ -197,6 +198,26 @@ TEST_P(NamesTest, TheDateSensitivityTogglesAddPageAndTheHolidayEditor) {
     Command(CMD_HOLIDAYEDITOR);
     EXPECT_EQ(0, S().bCellEdit);
     EXPECT_TRUE(FindWindow("CalEdit", nullptr));
+}
+
+TEST_P(NamesTest, TheButtonBarOpensTheLayoutTheHeadingsAndTheScheduleDates) {
+    ASSERT_TRUE(Start());
+    const struct {
+        UINT id;
+        const char* dialog;
+        int cancel;
+    } buttons[] = {{CMD_PAGELAYOUT, "LAYOUT", kLayoutCancel}, {CMD_HEADINGS, "DATEHEAD", IDCANCEL},
+                   {CMD_SCHEDULEDETAILS, "STENDBOX", IDCANCEL}};
+    for (const auto& b : buttons) {
+        const HWND button = GetDlgItem(hwndButtonBar, int(b.id));
+        ASSERT_TRUE(button) << b.id;
+        kit::ExpectDialog(b.dialog, kit::DialogScript().Click(b.cancel));
+        SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        Pump();
+        SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        Pump();
+        EXPECT_EQ(0u, kit::PendingDialogs()) << b.dialog;
+    }
 }
 
 // ---- Hostile input and damaged charts ----
