@@ -207,6 +207,19 @@ TEST_P(PageLayoutTest, AfterOkThePageAndTheLinesFitTheNewPageLength) {
 TEST_P(PageLayoutTest, TheZoomIsSentAgainUnlessFrozen) {
     ASSERT_TRUE(Start());
     Plain();
+    // A geometry narrowed and saved (as printing or the frozen view leave it) is put back
+    // before the dialog shows it.
+    {
+        SCHED& s = S();
+        s.aSavedGeom = {14.0, 8.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1.0, 0, 0, 0, 0};
+        s.bPageGeomSaved = 1;
+        s.dChartWidth = 6.0;
+        kit::ExpectDialog("LAYOUT", kit::DialogScript().ExpectText(kLayoutWidth, "14.0").Click(kLayoutCancel));
+        Command(CMD_PAGELAYOUT);
+        EXPECT_EQ(0, S().bPageGeomSaved);
+        EXPECT_DOUBLE_EQ(14.0, S().dChartWidth);
+        Plain();
+    }
     std::vector<UINT> ids;
     onCommandHandled = [&](UINT id) { ids.push_back(id); };
     const struct {
