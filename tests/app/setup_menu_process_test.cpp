@@ -68,7 +68,7 @@ struct KorboRun {
     std::vector<fs::path> pdfs;
 };
 
-KorboRun runKorbo(const std::string& menu, const std::string& script) {
+KorboRun runKorbo(const std::string& menu, const std::string& script, const std::string& locale = "C") {
     const KorboSandbox box(sandboxRoot());
     const std::string chart = writeChart(box.driveC / "plan.kq4");
     const fs::path log = box.home / "dialogs.txt";
@@ -78,7 +78,8 @@ KorboRun runKorbo(const std::string& menu, const std::string& script) {
                                           {"KORBO_DIALOG_SCRIPT", script},
                                           {"KORBO_DIALOG_LOG", log.string()},
                                           {"KORBO_BOX_LOG", (box.home / "boxes.txt").string()},
-                                          {"KORBO_EXIT_AFTER_MS", "5000"}}),
+                                          {"KORBO_EXIT_AFTER_MS", "8000"},
+                                          {"LC_ALL", locale}}),
                                  kTimeLimit, box.driveC);
     std::ifstream in(log);
     std::stringstream text;
@@ -96,16 +97,21 @@ std::string pdfText(const fs::path& pdf, int page) {
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 TEST(SetupMenuProcess, PageLayoutFromTheMenuSetsThePagesThatPrint) {
-    const KorboRun r = runKorbo("Setup>Page Layout...|File>Print All", "LAYOUT:1803=10,press=1809");
+    // Under a German locale (Qt takes the process locale from the environment) the numbers
+    // still show with a point and read the same.
+    const KorboRun r =
+        runKorbo("Setup>Page Layout...|File>Print All", "LAYOUT:1803=10,1800=11.0,press=1809", "de_DE.UTF-8");
     ASSERT_TRUE(r.child.exited) << r.child.out;
     EXPECT_EQ(0, r.child.code) << r.child.out;
     EXPECT_TRUE(has(r.dialogs, "dialog\tLAYOUT\n")) << r.dialogs;
     // It opened on the chart's 20 lines a page and 11 x 8.5 inches.
     EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1803\t20\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1800\t11.0\n")) << r.dialogs;
+    EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1820\t.5\n")) << r.dialogs;
     ASSERT_EQ(1u, r.pdfs.size()) << r.child.out;
     const std::string info = pdfInfo(r.pdfs[0]);
     EXPECT_TRUE(has(info, "Pages:           5")) << info;
+    EXPECT_TRUE(has(info, "792 x 612 pts (letter)")) << info;
     EXPECT_TRUE(has(pdfText(r.pdfs[0], 3), "Page 3 of 5"));
 }
 
