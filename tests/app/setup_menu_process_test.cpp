@@ -108,7 +108,7 @@ TEST(SetupMenuProcess, PageLayoutFromTheMenuSetsThePagesThatPrint) {
     EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1803\t20\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1800\t11.0\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "LAYOUT\t1820\t.5\n")) << r.dialogs;
-    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out;
+    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out << r.dialogs.substr(0, 400);
     const std::string info = pdfInfo(r.pdfs[0]);
     EXPECT_TRUE(has(info, "Pages:           5")) << info;
     EXPECT_TRUE(has(info, "792 x 612 pts (letter)")) << info;
@@ -123,7 +123,7 @@ TEST(SetupMenuProcess, HeadingsAndPageWordsFromTheMenuReachThePrint) {
     EXPECT_TRUE(has(r.dialogs, "dialog\tDATEHEAD\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "dialog\tOTHEREDIT\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "OTHEREDIT\t1\tPage\n")) << r.dialogs;
-    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out;
+    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out << r.dialogs.substr(0, 400);
     const std::string page1 = pdfText(r.pdfs[0], 1);
     EXPECT_TRUE(has(page1, "January")) << page1;
     EXPECT_TRUE(has(page1, "Seite 1 von 3")) << page1;
@@ -137,7 +137,7 @@ TEST(SetupMenuProcess, ScheduleDetailsAndMonthNamesFromTheMenu) {
     ASSERT_TRUE(r.child.exited) << r.child.out;
     EXPECT_TRUE(has(r.dialogs, "STENDBOX\t1402\t1/1/1997\n")) << r.dialogs;
     EXPECT_TRUE(has(r.dialogs, "MONTHEDIT\t2\tFebruary\n")) << r.dialogs;
-    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out;
+    ASSERT_EQ(1u, r.pdfs.size()) << r.child.out << r.dialogs.substr(0, 400);
     const std::string page1 = pdfText(r.pdfs[0], 1);
     EXPECT_TRUE(has(page1, "Februar")) << page1;
     EXPECT_FALSE(has(page1, "January")) << page1;
