@@ -2,6 +2,7 @@
 // program's own start-up and message loop. Each argument is one word of the command line.
 #include "platform/cdlg.h"
 #include "platform/clip.h"
+#include "app/scripted_run.h"
 #include "platform/mdi.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         });
     }
     if (const char* list = std::getenv("KORBO_COMMANDS")) queueCommands(list);
+    InstallScriptedRun();
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
     // The host is left to the end of the process: its views of the windows went with them.
     return code;

@@ -22,6 +22,7 @@ void buildOnce() {
     RegisterHelpCommands();
     RegisterSymbolCommands();
     RegisterEditMenuCommands();
+    RegisterSetupDateCommands();
 }
 
 } // namespace

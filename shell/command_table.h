@@ -22,6 +22,7 @@ void RegisterHelpCommands();
 void RegisterFileMenuCommands();
 void RegisterEditMenuCommands();
 void RegisterSymbolCommands();
+void RegisterSetupDateCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

@@ -97,7 +97,10 @@ void onPrint(HWND, UINT, LPARAM) { PrintCommand(); }
 void onPrintAll(HWND, UINT, LPARAM) { PrintAllCommand(); }
 void onPrintAllAndClose(HWND, UINT, LPARAM) { PrintAllAndCloseCommand(); }
 void onPrinterSetup(HWND, UINT, LPARAM) { PrinterSetupCommand(); }
-void onHolidayEditor(HWND, UINT, LPARAM) { OpenHolidayEditor(hwndMDIClient); }
+void onHolidayEditor(HWND, UINT, LPARAM) {
+    EndsEditing();
+    OpenHolidayEditor(hwndMDIClient);
+}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 //
 //   korbo_about_shot CHART.kq4 SCREENSHOT.png [COMMAND TEMPLATE BUTTON]
 #include "platform/dlg.h"
+#include "platform/msgbox.h"
 #include "platform/qt/qt_host.h"
 #include "platform/win.h"
 #include "shell/commands.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     Settle(300);
     SetModalDialogHook(nullptr);
 
+    // A command that marks the chart modified even when cancelled: closing asks nothing.
+    SetMessageBoxHandler([](const MessageBoxRecord&) { return IDNO; });
     PostMessage(hwndFrame, WM_CLOSE, 0, 0);
     for (int i = 0; i < 20 && RunMessageLoop(true) == 0; ++i) Settle(20);
     FinishProgram();

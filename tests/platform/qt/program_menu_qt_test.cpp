@@ -388,6 +388,45 @@ TEST_F(MenusUnderQt, EditCutDeleteClearSortAndCopyThroughTheMenuBar) {
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
     ResetClipboard();
     expectIdle("Copy Metafile to Clipboard");
+
+TEST_F(MenusUnderQt, SetupDatesPageLayoutAndInternationalDialogs) {
+    ASSERT_TRUE(Start({threePageChart()}, SW_SHOWNORMAL, HINSTANCE{}, false));
+    expectIdle("start-up");
+    HWND chart = Charts().at(0);
+    Chart(chart).bModified = 0;
+    // Headings: row 1 monthly, OK.
+    kit::ExpectDialog("DATEHEAD", kit::DialogScript().Select(2011, 13).Select(2012, 0).Select(2013, 0).Select(2014, 0).Click(IDOK));
+    choose({"Setup", "Dates", "Headings..."});
+    EXPECT_EQ(3, Chart(chart).nHeadUnit[0]);
+    EXPECT_EQ(0, Chart(chart).nHeadUnit[1]);
+    EXPECT_EQ(1, Chart(chart).bModified);
+    expectIdle("Headings");
+    // Schedule Details: new dates.
+    kit::ExpectDialog("STENDBOX", kit::DialogScript().SetText(1402, "1/1/97").SetText(1403, "6/30/97").Click(IDOK));
+    choose({"Setup", "Dates", "Schedule Details..."});
+    EXPECT_EQ(6, Chart(chart).dtEnd.nMonth);
+    expectIdle("Schedule Details");
+    // Page Layout: ten lines a page.
+    kit::ExpectDialog("LAYOUT", kit::DialogScript().SetText(1803, "10").Click(1809));
+    choose({"Setup", "Page Layout..."});
+    EXPECT_EQ(10, Chart(chart).nLinesPerPage);
+    expectIdle("Page Layout");
+    // International: the three name dialogs.
+    kit::ExpectDialog("MONTHEDIT", kit::DialogScript().SetText(1, "Januar").Click(199));
+    choose({"Setup", "International", "Month Names..."});
+    EXPECT_STREQ("Januar", Chart(chart).aDateNames[0].szMonthName);
+    kit::ExpectDialog("WEEKEDIT", kit::DialogScript().SetText(1, "Sonntag").Click(199));
+    choose({"Setup", "International", "Weekday Names..."});
+    EXPECT_STREQ("Sonntag", Chart(chart).aDateNames[0].szWeekdayName);
+    kit::ExpectDialog("OTHEREDIT", kit::DialogScript().SetText(1, "Seite").SetText(2, "von").Click(200));
+    choose({"Setup", "International", "Page n of n..."});
+    EXPECT_STREQ("Page", Chart(chart).szPageWord);
+    expectIdle("International");
+    // The date-sensitivity toggles show their check marks.
+    const bool symbols = checked({"Setup", "Dates", "Symbols - Date Sensitive"});
+    choose({"Setup", "Dates", "Symbols - Date Sensitive"});
+    EXPECT_NE(symbols, checked({"Setup", "Dates", "Symbols - Date Sensitive"}));
+    expectIdle("Symbols - Date Sensitive");
 }
 
 } // namespace
