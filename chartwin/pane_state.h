@@ -8,6 +8,9 @@
 // The column whose heading is selected: side 0 left / 1 right and index 0..4.
 inline int16_t nSelHeadSide = -1;
 inline int16_t nSelHeadColumn = -1;
+// The text column of the cell last clicked: index 0..4 and side 0 left / 1 right.
+inline int16_t nClickColumn = -1;
+inline int16_t nClickSide = -1;
 // The mouse position last seen over a pane, in chart units (used to re-centre a zoom).
 inline POINT ptMouseChart{0, 0};
 
