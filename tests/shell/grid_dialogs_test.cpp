@@ -143,8 +143,8 @@ TEST_F(GridDialogs, VerticalGridShowsAndStoresEachUnitsFourWords) {
     SCHED& s = S();
     for (int u = 0; u < 10; ++u) {
         const VERTGRIDWORDS w = VertGridWords(s, GRIDUNIT(u));
-        // Hourly and minute lines stay off: this chart is too long for their headings.
-        *w.shown = u == GRID_HOURLY || u == GRID_MINUTES ? 0 : int16_t(u % 2);
+        // Hourly and minute lines (and their halves and quarters) stay off: this chart is too long for their headings.
+        *w.shown = u >= GRID_HOURLY ? 0 : int16_t(u % 2);
         *w.lineType = int16_t(u % 4);
         *w.frequency = int16_t(u + 2);
         *w.color = int16_t(u + 3);
@@ -153,7 +153,7 @@ TEST_F(GridDialogs, VerticalGridShowsAndStoresEachUnitsFourWords) {
     DialogScript script;
     for (int u = 0; u < 10; ++u) {
         const VERTGRIDCONTROLS& c = aVertGridControls[u];
-        const bool on = u != GRID_HOURLY && u != GRID_MINUTES && u % 2;
+        const bool on = u < GRID_HOURLY && u % 2;
         script.ExpectChecked(c.check, on ? BST_CHECKED : BST_UNCHECKED)
             .ExpectSelection(c.type, u % 4)
             .ExpectSelection(c.colour, u + 3);
