@@ -10,7 +10,9 @@
 #include "platform/controls.h"
 #include "platform/dlg.h"
 #include "platform/gdi_test.h"
+#include "render/call_log.h"
 #include "render/invalidate.h"
+#include "shell/command_rules.h"
 #include "render/redo_flags.h"
 #include "shell/commands.h"
 #include "shell/grid_dialogs.h"
@@ -306,6 +308,81 @@ TEST_F(GridItems, SelectionAndFocusActionsDrawNothing) {
     m.CtlID = kHGridType;
     EXPECT_TRUE(GridListOwnerDraw(HWND{}, WM_MEASUREITEM, reinterpret_cast<LPARAM>(&m)));
     EXPECT_EQ(23u, m.itemHeight);
+}
+
+} // namespace
+
+namespace {
+
+// The main pane painted again, with the GDI calls and the painters' calls logged.
+class PaintedGrid : public GridDialogs {
+protected:
+    void TearDown() override {
+        GdiLogAll(false);
+        GdiClearCallLog();
+        bLogPainterCalls = false;
+        aPainterCalls.clear();
+        GridDialogs::TearDown();
+    }
+    void Repaint() {
+        GdiClearCallLog();
+        aPainterCalls.clear();
+        GdiLogAll(true);
+        bLogPainterCalls = true;
+        InvalidateRect(S().hwndMainPane, nullptr, TRUE);
+        UpdateWindow(S().hwndMainPane);
+        Pump();
+        GdiLogAll(false);
+        bLogPainterCalls = false;
+    }
+    std::vector<PainterCall> Calls(const std::string& name) {
+        std::vector<PainterCall> out;
+        for (const PainterCall& c : aPainterCalls)
+            if (c.name == name) out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(PaintedGrid, MonthlyLinesAreDrawnAsSetInTheDialog) {
+    SCHED& s = S();
+    s.dtStart = DATEREC{1, 1, 1997, 0};
+    s.dtEnd = DATEREC{12, 31, 1997, 0};
+    Relayout();
+    kit::ExpectDialog("VERTGRID", DialogScript().Check(1503).Select(1512, 2).Select(1524, 6).SetText(1511, "3").Click(kGridOk));
+    Command(CMD_VERTGRID);
+    Repaint();
+    const std::vector<PainterCall> monthly = Calls("DrawMonthlyGridLines");
+    ASSERT_FALSE(monthly.empty()) << ::testing::PrintToString(PainterCallNames());
+    EXPECT_EQ(3, monthly[0].args[4]) << "the frequency";
+    bool dashedRed = false;
+    for (const GdiCall& c : GdiCallsNamed("LineTo")) {
+        if (c.penInfo.lopnStyle == UINT(PS_DASH) && c.penInfo.lopnColor == RGB(255, 0, 0)) dashedRed = true;
+    }
+    EXPECT_TRUE(dashedRed) << "a dashed red pen draws the monthly lines";
+
+    kit::ExpectDialog("VERTGRID", DialogScript().Check(1503, BST_UNCHECKED).Click(kGridOk));
+    Command(CMD_VERTGRID);
+    Repaint();
+    EXPECT_TRUE(Calls("DrawMonthlyGridLines").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaintedGrid, TheFrameIsDrawnAsSetInItsDialog) {
+    S().bRoundCorners = 1;
+    kit::ExpectDialog("FRAME", DialogScript().Check(102).Select(113, 6).Select(108, 3).Ok());
+    Command(CMD_FRAME);
+    Repaint();
+    EXPECT_TRUE(GdiCallsNamed("RoundRect").empty());
+    bool redFrame = false;
+    for (const GdiCall& c : GdiCallsNamed("Rectangle"))
+        if (c.penInfo.lopnColor == RGB(255, 0, 0)) redFrame = true;
+    EXPECT_TRUE(redFrame) << "the frame is a rectangle in a red pen";
+    HDC dc = GetDC(S().hwndMainPane);
+    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 4, 4)) << "the page is filled with the background";
+    ReleaseDC(S().hwndMainPane, dc);
 }
 
 } // namespace
