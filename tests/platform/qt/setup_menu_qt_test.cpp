@@ -109,3 +109,52 @@ TEST_F(SetupUnderQt, FrameBackgroundChosenFromTheMenuBarPaintsThePaneBlue) {
 }
 
 } // namespace
+
+#include "shell/element_dialogs.h"
+#include "shell/grid_dialogs.h"
+#include "shell/legend_entry.h"
+
+#include <QDir>
+
+namespace {
+
+// Each dialog as Qt shows it: every control inside the dialog's client area, and a grab
+// of the dialog written beside the test binary (screenshots/dialog-NAME.png) for the eye.
+TEST_F(SetupUnderQt, EveryDialogHoldsItsControlsInside) {
+    ASSERT_TRUE(Start());
+    settle();
+    const struct {
+        const char* name;
+        DLGPROC proc;
+        int cancel;
+    } dialogs[] = {{"HORZGRID", HorzGridDlgProc, kGridCancel},  {"HORZGRIDLINE", HorzGridDlgProc, kGridCancel},
+                   {"VERTGRID", VertGridDlgProc, kGridCancel},  {"CURDATE", CurDateDlgProc, kCurDateCancel},
+                   {"FREETEXT", FreeTextDlgProc, IDCANCEL},     {"COLHEAD", ColHeadDlgProc, IDCANCEL},
+                   {"DESCEDIT", DescEditDlgProc, IDCANCEL},     {"FRAME", FrameDlgProc, IDCANCEL},
+                   {"LEGEDIT", LegEditDlgProc, IDCANCEL}};
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    for (const auto& d : dialogs) {
+        const std::string name = d.name;
+        kit::ExpectDialog(name, kit::DialogScript()
+                                    .Do([name, folder](HWND dlg) {
+                                        qthost::Sync();
+                                        QCoreApplication::processEvents();
+                                        RECT client;
+                                        GetClientRect(dlg, &client);
+                                        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                                            const RECT r = kit::RectInParent(c);
+                                            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                                                        r.bottom <= client.bottom)
+                                                << name << ": control " << GetDlgCtrlID(c) << " reaches outside";
+                                        }
+                                        if (QWidget* top = qthost::TopLevelWidgetOf(dlg))
+                                            top->grab().save(folder + "/dialog-" + QString::fromStdString(name) + ".png");
+                                    })
+                                    .Click(d.cancel));
+        DialogBox(hInstance, d.name, Chart(ActiveChart()).hwndChart, d.proc);
+        settle();
+    }
+}
+
+} // namespace
