@@ -282,7 +282,8 @@ TEST_F(LegendTest, ToolboxRequests) {
     const int toolbox = nToolboxInvalidations;
     bSymRowPicked = 1;
     kit::ExpectDialog("SymSel", DialogScript()
-                                    .Do([](HWND) {
+                                    .Do([](HWND d) {
+                                        EXPECT_EQ(hwndFrame, GetWindow(d, GW_OWNER)) << "owned by the frame";
                                         EXPECT_EQ(1, bSampleMode);
                                         EXPECT_EQ(1, lpSched->bCellEdit);
                                         EXPECT_EQ(lpSched->hwndMainPane, hwndEditPane);
