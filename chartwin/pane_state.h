@@ -12,6 +12,9 @@ inline int16_t nSelHeadColumn = -1;
 // The point of the last right click in chart units, which a zoom re-centres on: the
 // viewport set-up's own point.
 inline POINT& ptMouseChart = ptZoomCentre;
+// The text column of the cell last clicked: index 0..4 and side 0 left / 1 right.
+inline int16_t nClickColumn = -1;
+inline int16_t nClickSide = -1;
 
 // The pointer's x in the pane the mouse last moved over, for the status bar's readout.
 inline int16_t xDatePointer = 0;

@@ -133,6 +133,7 @@ LRESULT ComboBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: {
         if (!c) return -1;
         if (c->list.ownerFixed) ctl::MeasureItem(ownerOf(h), c->list, 0);
+        else if (c->list.ownerVariable && c->type != CBS_SIMPLE) ctl::MeasureItem(ownerOf(h), c->list, -1);
         c = ctl::StateOf<Combo>(h);
         // The window is the field; the list drops below it.
         if (c && c->type != CBS_SIMPLE) {

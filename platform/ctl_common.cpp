@@ -88,7 +88,8 @@ void MeasureItem(const ListOwner& owner, ListModel& m, int index) {
     MEASUREITEMSTRUCT mis;
     mis.CtlType = owner.ctlType;
     mis.CtlID = static_cast<UINT>(owner.ctlId);
-    mis.itemID = static_cast<UINT>(std::max(index, 0));
+    // A variable-height list's selection field is measured as item -1.
+    mis.itemID = index < 0 && m.ownerVariable ? static_cast<UINT>(-1) : static_cast<UINT>(std::max(index, 0));
     RECT rc;
     GetClientRect(owner.hwnd, &rc);
     mis.itemWidth = static_cast<UINT>(rc.right);

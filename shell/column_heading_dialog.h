@@ -1,5 +1,5 @@
-// The column heading dialog COLHEAD, owned by the chart window: 1 on OK, 0 on Cancel.
-// Until the chart element dialogs are built it answers Cancel without showing anything.
+// The column heading dialog COLHEAD of the selected column (nSelHeadSide, nSelHeadColumn),
+// owned by `owner`: 1 on OK, 0 on Cancel.
 #pragma once
 
 #include "platform/base.h"

@@ -23,6 +23,7 @@ void buildOnce() {
     RegisterSymbolCommands();
     RegisterEditMenuCommands();
     RegisterSetupDateCommands();
+    RegisterSetupCommands();
 }
 
 } // namespace

@@ -23,6 +23,7 @@ void RegisterFileMenuCommands();
 void RegisterEditMenuCommands();
 void RegisterSymbolCommands();
 void RegisterSetupDateCommands();
+void RegisterSetupCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

@@ -74,6 +74,8 @@ struct ProgramState {
     int16_t bShowToolbox = 0;
     // The status bar's readout shows the duration box (Show Calculated Date).
     int16_t bShowCalcDate = 0;
+    // The horizontal grid dialog edits the chart's defaults (1) or the selected lines (0).
+    int16_t bHorzGridChart = 0;
     // The pane painter is painting: the button bar's font boxes are left alone.
     int16_t bComboUpdateLocked = 0;
     // What the status bar shows now: a display mode, 1 the readout boxes, 450 import and
@@ -186,6 +188,7 @@ inline int16_t& nIntlMeasure = theProgram.nIntlMeasure;
 // 1 from the frame's creation until the first command (the frame's start-up caption).
 inline int16_t& bStartupCaption = bStartupState;
 inline int16_t& bShowToolbox = theProgram.bShowToolbox;
+inline int16_t& bHorzGridChart = theProgram.bHorzGridChart;
 inline int16_t& bShowCalcDate = theProgram.bShowCalcDate;
 inline int16_t& bComboUpdateLocked = theProgram.bComboUpdateLocked;
 inline int16_t& nStatusLastDrawn = theProgram.nStatusLastDrawn;

@@ -586,6 +586,10 @@ void syncControl(HWND h, View& v) {
         if (owner && !sameItemImages(h, v, static_cast<int>(items.size()))) same = false;
         if (!same) {
             c->clear();
+            // Owner-drawn items show at the size they were drawn.
+            if (owner && !items.empty())
+                if (const Surface* img = GetOwnerDrawnItemImage(h, 0); img && !img->empty())
+                    c->setIconSize(QSize(img->width(), img->height()));
             for (size_t i = 0; i < items.size(); ++i) {
                 if (owner) c->addItem(itemIcon(h, static_cast<int>(i)), QString());
                 else c->addItem(FromAnsi(items[i]));
