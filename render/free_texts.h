@@ -5,4 +5,9 @@
 #include "core/records.h"
 #include "platform/base.h"
 
+#include <cstdint>
+
+// The free-form texts are measured again at the next paint (their style changed).
+inline int16_t bRemeasureFreeTexts = 0;
+
 int DrawFreeTexts(HWND pane, FREETEXTOBJ* texts, int index, int mode);
