@@ -50,6 +50,7 @@ TEST(FontDialogRecord, ScriptedAnswerFillsTheRecord) {
     // With nobody to answer the window layer's dialog runs; its Cancel is FALSE, no error.
     SetFontDialogHandler(nullptr);
     cf.Flags = 0;
+    cf.hwndOwner = HWND{};
     kit::ExpectDialog("FONTDLG", kit::DialogScript().Cancel());
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(0u, CommDlgExtendedError());
