@@ -137,9 +137,8 @@ TEST_F(TextCommandsTest, TheFaceBoxSetsTheFaceOfTheSelectedKindOnly) {
     SCHED& s = S();
     SetFace(s.szLegendFont, "Arial");
     SetFace(s.szLineFont, "Arial");
-    s.nSelKind = SEL_LEGEND;
     PickFace("Times New Roman");
-    auto before = Copy();
+    s.nSelKind = SEL_LEGEND;
     Redraws r;
     Command(CMD_FONTNAME);
     EXPECT_EQ("Times New Roman", Face(s.szLegendFont));
