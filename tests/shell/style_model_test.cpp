@@ -3,6 +3,7 @@
 // chart default with and without "Reset Size"; the palette index of a colour.
 #include "tests/shell/text_style_fixture.h"
 
+#include "core/palette.h"
 #include "shell/selected_style.h"
 
 #include <functional>
@@ -374,6 +375,7 @@ TEST_F(TextStyleTest, TheChartDefaultChangesEveryFaceAndWithResetSizeEverySize) 
 }
 
 TEST(StyleColours, ThePaletteIndexOfExactComponents) {
+    SetDefaultPalette();
     const struct {
         int r, g, b, index;
     } cases[] = {
