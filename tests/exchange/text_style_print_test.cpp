@@ -4,6 +4,10 @@
 #include "tests/exchange/print_job_kit.h"
 
 #include "chartwin/chart_modes.h"
+#include "files/chart_v400.h"
+#include "platform/fs.h"
+#include "shell/selected_style.h"
+#include "tests/kit/chart_fixture.h"
 #include "platform/cdlg_font.h"
 #include "platform/gdi_test.h"
 #include "render/style_transfer.h"
@@ -13,6 +17,7 @@
 #include "tests/kit/ui_driver.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -104,6 +109,56 @@ TEST_F(StylePrint, TheChartDefaultFaceAndSizeArePaintedAndPrinted) {
     EXPECT_EQ(1, s.aTitleLineStyle.style(0));
     const std::string bold = PrintedFonts();
     EXPECT_TRUE(has(bold, "LiberationSerif-Bold")) << bold;
+}
+
+} // namespace
+
+namespace {
+
+// A chart whose styles the style model set (the chart default Times New Roman 20 with
+// "Reset Size", then title line 1 bold) is saved, and the built korbo prints it with /print:
+// the PDF draws in the serif family and its bold face.
+TEST(StylePrintProcess, TheBuiltProgramPrintsTheStylesChosen) {
+    childkit::KorboSandbox box(std::filesystem::path(std::getenv("KORBO_TEST_SANDBOX")) / "style-print");
+    const std::filesystem::path chart = box.driveC / "styles.kq4";
+    {
+        kit::PreparePrinterAndFonts();
+        kit::ScopedChart source;
+        SCHED& s = *source;
+        kit::SetUpPlainChart(s);
+        std::strcpy(s.szTitle1, kTitle);
+        bDefaultStyleMode = 1;
+        bReplaceDefaultSize = 1;
+        s.nDefaultStyleKind = DEFSTYLE_CHART;
+        std::memset(szCurStyleFace, 0, sizeof szCurStyleFace);
+        std::strcpy(szCurStyleFace, "Times New Roman");
+        CurStyleSize() = 20;
+        CurStyleBold() = CurStyleItalic() = CurStyleUnderline() = 0;
+        nCurStyleColor = 18;
+        StoreSelectedStyle(HWND{});
+        bDefaultStyleMode = 0;
+        bReplaceDefaultSize = 0;
+        s.nSelKind = SEL_TITLE1;
+        CurStyleBold() = 1;
+        StoreSelectedStyle(HWND{});
+        HFILE h = _lcreat(chart.c_str(), 0);
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(0, WriteChartV400(h));
+        _lclose(h);
+    }
+    kit::ReleasePrinterBlocks();
+    const childkit::ChildRun r =
+        childkit::RunChild(childkit::KorboBinary(), {chart.string(), "/print"}, box.Env(), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << "the program ends by itself after printing: " << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
+    std::vector<std::filesystem::path> pdfs;
+    for (const std::filesystem::path& p : box.PrintFiles())
+        if (p.extension() == ".pdf") pdfs.push_back(p);
+    ASSERT_EQ(1u, pdfs.size());
+    const std::string fonts = childkit::CommandOutput("pdffonts '" + pdfs[0].string() + "' 2>/dev/null");
+    EXPECT_TRUE(has(fonts, "LiberationSerif-Bold")) << fonts;
+    EXPECT_FALSE(has(fonts, "LiberationSans")) << fonts;
+    EXPECT_TRUE(has(childkit::CommandOutput("pdftotext '" + pdfs[0].string() + "' - 2>/dev/null"), kTitle));
 }
 
 } // namespace
