@@ -118,7 +118,6 @@ void fillSizes(HWND dlg, FontRun& run, int k) {
         EnumFonts(run.dc, run.faces[size_t(k)].lf.lfFaceName, enumRasterSize, LPARAM(&run));
     else if (k >= 0)
         run.sizes.assign(std::begin(kStandardSizes), std::end(kStandardSizes));
-    std::sort(run.sizes.begin(), run.sizes.end());
     item(dlg, kFontSizeList, CB_RESETCONTENT);
     for (int s : run.sizes) {
         char t[16];
