@@ -211,6 +211,8 @@ void loadSelection(SCHED& s) {
         if (n < 0) return;
         const TASKLINE& l = s.lpTaskLines[n];
         loadStyleValue(l.nTextStyle);
+        // The bar's buttons write the underline back into the line: it is the line's own.
+        CurStyleUnderline() = l.nTextUnderline == 1 ? 1 : 0;
         CurStyleSize() = l.nTextSize < 3 ? s.nLineTextSize : l.nTextSize;
         loadFace(s.szLineFont);
         return;
@@ -221,6 +223,7 @@ void loadSelection(SCHED& s) {
         if (sym < 0) return;
         const SYM1& y = s.lpSym1[sym];
         loadStyleValue(y.nSymTextStyle);
+        CurStyleUnderline() = y.nSymTextUnderline == 1 ? 1 : 0;
         CurStyleSize() = y.nSymTextSize < 3 ? s.aSymFontSize[0] : y.nSymTextSize;
         loadFace(s.szSymFont);
         return;

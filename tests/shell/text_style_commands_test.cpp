@@ -124,6 +124,15 @@ TEST_F(TextCommandsTest, BoldOnLinesGivesThemTheFirstLinesStyleAndSize) {
     EXPECT_EQ(1, Line(5).nTextStyle);
     EXPECT_EQ(Names{"InvalidateLineBandPanes"}, one.Since());
     EXPECT_EQ(5, nLastBandLine);
+    // Each line keeps its own underline, whatever the element styled before had.
+    Line(7).nTextUnderline = 1;
+    Line(8).nTextUnderline = 0;
+    for (int n : {7, 8}) {
+        CurStyleUnderline() = n == 7 ? 0 : 1;
+        Lines({n});
+        Command(CMD_BOLD);
+        EXPECT_EQ(n == 7 ? 1 : 0, Line(n).nTextUnderline) << n;
+    }
     // The alignment buttons set every cell of the line.
     Lines({5, 6});
     Command(CMD_ALIGNRIGHT);
