@@ -21,6 +21,9 @@ inline int16_t xDatePointer = 0;
 // The free-form text last hit by a click, -1 none.
 inline int16_t nLastFreeTextHit = -1;
 inline int16_t& nActiveFreeText = nLastFreeTextHit;
+// The selected free-form text's rectangle in main-pane client coordinates, recorded when
+// it is selected.
+inline RECT rcEditedFreeText{0, 0, 0, 0};
 // The next readout describes the dragged symbol; cleared by every readout.
 inline int16_t bReadoutFromSymbol = 0;
 // The work-day number the readout's duration counts from; negative: none.

@@ -1,6 +1,9 @@
-// The Font common dialog: its record and flags, and who answers it. The dialog itself
-// (the standard control ids and the hook) is built on the dialog manager with the text
-// styles; until then a call nobody answers returns FALSE with extended error 0.
+// The Font common dialog: its record and flags, its control ids, and who answers it. The
+// handler answers a call without the caller's hook or template; any other call, or any
+// call while no handler is set, runs the dialog of the window layer (template FONTDLG, or
+// the caller's): the device's faces, the styles, the face's sizes, the effects and colour
+// with CF_EFFECTS, and a sample drawn in the font. The hook sees WM_INITDIALOG (lParam
+// the record) after the controls are filled, and every later message first.
 #pragma once
 
 #include "platform/font.h"
@@ -44,6 +47,18 @@ constexpr WORD SIMULATED_FONTTYPE = 0x8000;
 
 constexpr DWORD CFERR_NOFONTS = 0x2001;
 constexpr DWORD CFERR_MAXLESSTHANMIN = 0x2002;
+
+// The dialog's controls.
+constexpr int kFontFaceList = 1136;
+constexpr int kFontStyleList = 1137;
+constexpr int kFontSizeList = 1138; // drop-down with an edit field
+constexpr int kFontColourList = 1139;
+constexpr int kFontColourLabel = 1091;
+constexpr int kFontStrikeOut = 1040;
+constexpr int kFontUnderline = 1041;
+constexpr int kFontEffects = 1072; // the "Effects" group
+constexpr int kFontSampleGroup = 1073;
+constexpr int kFontSample = 1092; // owner-drawn
 
 using CFHOOKPROC = UINT (*)(HWND, UINT, WPARAM, LPARAM);
 

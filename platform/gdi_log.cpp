@@ -42,6 +42,7 @@ void LogCallV(HDC hdc, const DcState& dc, const char* name, const std::vector<in
     if (dc.pen) GetObject(HGDIOBJ(dc.pen), sizeof c.penInfo, &c.penInfo);
     c.brush = dc.brush;
     c.font = dc.font;
+    if (dc.font) GetObject(HGDIOBJ(dc.font), sizeof c.fontInfo, &c.fontInfo);
     c.textColor = dc.textColor;
     c.bkColor = dc.bkColor;
     c.bkMode = dc.bkMode;

@@ -20,6 +20,7 @@ struct GdiCall {
     LOGPEN penInfo;          // style, width and colour of the pen at the time
     HBRUSH brush;
     HFONT font;
+    LOGFONT fontInfo;        // the font's description at the time
     COLORREF textColor = 0;
     COLORREF bkColor = 0;
     int bkMode = 0;

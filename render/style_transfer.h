@@ -12,6 +12,17 @@
 // The default-style dialogs are choosing a style: the button bar's boxes stay disabled.
 inline int16_t bDefaultStyleMode = 0;
 
+// The alignment being carried (0 left, 1 centred, 2 right) and the colour (palette index,
+// 99 not set).
+inline int16_t nCurStyleAlign = 0;
+inline int16_t nCurStyleColor = 99;
+// The Font dialog's "Reset Size" box was ticked (the chart default style sets every size).
+inline int16_t bReplaceDefaultSize = 0;
+// The size dialog's "Reset to Default" box is ticked.
+inline int16_t bResetToDefault = 0;
+// The size dialog's colour list reported something while it was open.
+inline int16_t bColourChosen = 0;
+
 // The face being carried (60 characters, zero-padded).
 extern char szCurStyleFace[60];
 

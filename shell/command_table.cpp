@@ -24,6 +24,7 @@ void buildOnce() {
     RegisterEditMenuCommands();
     RegisterSetupDateCommands();
     RegisterSetupCommands();
+    RegisterTextStyleCommands();
 }
 
 } // namespace

@@ -24,6 +24,7 @@ void RegisterEditMenuCommands();
 void RegisterSymbolCommands();
 void RegisterSetupDateCommands();
 void RegisterSetupCommands();
+void RegisterTextStyleCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

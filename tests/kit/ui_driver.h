@@ -112,9 +112,10 @@ void VerifyNoPendingDialogs();
 const std::vector<std::string>& ShownDialogs();
 
 // ---- the Font dialog -------------------------------------------------------------------------
-// The next ChooseFont call is answered so, or cancelled when the answer is empty. A call
-// nobody expected fails the test and is cancelled; a pending answer fails the test at
-// its end.
+// The next ChooseFont call without the caller's hook or template is answered so, or
+// cancelled when the answer is empty (a call with either runs the window layer's dialog,
+// answered by ExpectDialog). A call nobody expected fails the test and is cancelled; a
+// pending answer fails the test at its end.
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer);
 
 // ---- the Print and Printer Setup dialogs ------------------------------------------------

@@ -47,9 +47,11 @@ TEST(FontDialogRecord, ScriptedAnswerFillsTheRecord) {
     cf.nSizeMax = 10;
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(CFERR_MAXLESSTHANMIN, CommDlgExtendedError());
-    // With nobody to answer: FALSE and no error.
+    // With nobody to answer the window layer's dialog runs; its Cancel is FALSE, no error.
     SetFontDialogHandler(nullptr);
     cf.Flags = 0;
+    cf.hwndOwner = HWND{};
+    kit::ExpectDialog("FONTDLG", kit::DialogScript().Cancel());
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(0u, CommDlgExtendedError());
 }

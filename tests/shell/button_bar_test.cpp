@@ -65,13 +65,14 @@ TEST_F(ProgramTest, TheFontBoxesSendTheirCommandsAndOtherNotificationsArePosted)
     ASSERT_TRUE(Start());
     std::vector<UINT> seen;
     onCommandHandled = [&](UINT id) { seen.push_back(id); };
+    const CommandHandler row = FindCommand(CMD_FONTNAME);
     RegisterCommand(CMD_FONTNAME, [](HWND, UINT, LPARAM) {});
     const HWND face = GetDlgItem(hwndButtonBar, kFaceComboId);
     EnableWindow(face, TRUE);
     UserSetEditText(face, "Cour");
     EXPECT_FALSE(seen.empty()) << "sent, not posted: handled before the next step";
     EXPECT_EQ(CMD_FONTNAME, seen.empty() ? 0u : seen.back());
-    RegisterCommand(CMD_FONTNAME, nullptr);
+    RegisterCommand(CMD_FONTNAME, row);
     onCommandHandled = nullptr;
 }
 

@@ -55,7 +55,7 @@ TEST_F(ProgramTest, TheTableRunsTheRowsBuiltAndForwardsTheRest) {
         EXPECT_EQ(std::vector<UINT>{id}, seam.ids) << id;
     }
     // Ids of menus not built yet reach no row.
-    for (UINT id : {CMD_DEFSTYLECHART, CMD_IMPORTBASIC, 401u, 9001u})
+    for (UINT id : {CMD_IMPORTBASIC, 401u, 9001u})
         EXPECT_EQ(nullptr, FindCommand(id)) << id;
 }
 
@@ -71,7 +71,8 @@ TEST_F(ProgramTest, TextStyleBecomesTheSizeOrTheFontCommandBySelection) {
     for (const auto& c : cases) {
         Chart(ActiveChart()).nSelKind = c.kind;
         std::vector<UINT> seen;
-        // The two style commands have no rows yet: a temporary row shows which one came.
+        // A temporary row of each shows which one came; the rows are put back after.
+        const CommandHandler sizeRow = FindCommand(CMD_TEXTSTYLESIZE), fontRow = FindCommand(CMD_TEXTSTYLEFONT);
         RegisterCommand(CMD_TEXTSTYLESIZE, [](HWND, UINT, LPARAM) {});
         RegisterCommand(CMD_TEXTSTYLEFONT, [](HWND, UINT, LPARAM) {});
         {
@@ -79,8 +80,8 @@ TEST_F(ProgramTest, TextStyleBecomesTheSizeOrTheFontCommandBySelection) {
             Command(CMD_TEXTSTYLE);
             seen = seam.ids;
         }
-        RegisterCommand(CMD_TEXTSTYLESIZE, nullptr);
-        RegisterCommand(CMD_TEXTSTYLEFONT, nullptr);
+        RegisterCommand(CMD_TEXTSTYLESIZE, sizeRow);
+        RegisterCommand(CMD_TEXTSTYLEFONT, fontRow);
         EXPECT_EQ(std::vector<UINT>{c.becomes}, seen) << c.kind;
     }
 }
