@@ -21,6 +21,7 @@ void buildOnce() {
     RegisterViewCommands();
     RegisterHelpCommands();
     RegisterEditMenuCommands();
+    RegisterImportCommands();
 }
 
 } // namespace

@@ -21,6 +21,7 @@ void RegisterViewCommands();
 void RegisterHelpCommands();
 void RegisterFileMenuCommands();
 void RegisterEditMenuCommands();
+void RegisterImportCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;
