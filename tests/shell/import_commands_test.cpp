@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "tests/kit/file_dialogs.h"
 #include "tests/kit/invariants.h"
+#include "exchange/reimport_state.h"
 
 #include <fstream>
 #include <string>
@@ -149,6 +150,47 @@ TEST_F(ImportCommands, BasicOptionsDialogTogglesItsFlagsAtOnce) {
     EXPECT_EQ(0, s.lpSym1[s.lpSymMap[0].aSymbolNo[0]].nSymShape) << "type 1 first";
     EXPECT_EQ(1, s.lpSym2[s.lpSymMap[0].aSymbolNo[0]].nNextSym) << "autoconnected";
     UnlockChartBlocks();
+}
+
+// ---- The command line ----
+
+TEST_F(ImportCommands, TheCommandLineImportsTenColumnsIntoAnUntitledChart) {
+    const std::string csv = Csv("plan.csv", "Plan\r\n\r\n\r\n1/2/2024\r\n12/31/2024\r\n"
+                                            "A,B,C,D,E,F,G,H,I,J\r\n2\r\n"
+                                            "1/5/2024,one,1,1,2,0,0,0,0,0\r\n1/9/2024,two,2,1,0,0,0,0,0,0\r\n");
+    ASSERT_TRUE(Start({csv, "/expanded10"}));
+    ASSERT_EQ(1u, Charts().size());
+    SCHED& s = Chart(ActiveChart());
+    EXPECT_STREQ("", s.szFileName);
+    EXPECT_EQ(0, s.bHasFileName);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::string(1, char('A' + i)), Cell(0, 0, i));
+        EXPECT_EQ(std::string(1, char('F' + i)), Cell(0, 1, i));
+    }
+    Chart(ActiveChart());
+    LockChartBlocks();
+    EXPECT_EQ(1, s.lpTaskLines[0].nLastSym);
+    UnlockChartBlocks();
+    kit::CheckChartInvariants(kit::InvariantOptions{true});
+    EXPECT_EQ(0, bImporting);
+}
+
+TEST_F(ImportCommands, TheCommandLineImportKeepsForwardLinks) {
+    std::string bytes = "Plan\r\n\r\n\r\n1/2/2024\r\n12/31/2024\r\n"
+                        "T0,,,,,\r\n1\r\n1/5/2024,from,1,1,0,1,6,1,0,0\r\n";
+    for (int n = 1; n <= 5; ++n)
+        bytes += "T" + std::to_string(n) + ",,,,,\r\n1\r\n1/" + std::to_string(n + 5) + "/2024,s,1,1,0,0,0,0,0,0\r\n";
+    const std::string csv = Csv("plan.csv", bytes);
+    ASSERT_TRUE(Start({csv}));
+    SCHED& s = Chart(ActiveChart());
+    LockChartBlocks();
+    const SYM2& from = s.lpSym2[s.lpSymMap[0].aSymbolNo[0]];
+    EXPECT_EQ(5, from.nLink1Line) << "the link to line 5 survives the symbols added after it";
+    EXPECT_EQ(0, from.nLink1Sym);
+    UnlockChartBlocks();
+    EXPECT_EQ("T5", Cell(5, 0, 0));
+    Chart(ActiveChart());
+    kit::CheckChartInvariants();
 }
 
 } // namespace
