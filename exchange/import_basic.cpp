@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kMsgProblemMemory = 45;
 constexpr int kDateFieldChars = 29;
 // Fewer characters than this after the cursor hold no date.
 constexpr int kShortestDate = 6;
@@ -54,12 +53,7 @@ int ParseDatedSymbol(const char* lpszLine, int nType, int nLine, int nIndex) {
         bCalendarDirty = 1;
     }
     s.dtStart.nDay = 1;
-    UnlockChartBlocks();
-    if (!GrowSymbols()) {
-        ShowMessageById(s.hwndChart, kMsgProblemMemory, kMessageStop);
-        return 2;
-    }
-    LockChartBlocks();
+    if (!EnsureImportSymbolRoom()) return 2;
     AddImportedDateSymbol(nLine, nIndex, &date, nType);
     return 0;
 }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr UINT kMsgProblemMemory = 45;
 constexpr int kDateFieldChars = 29;
 constexpr int kCountChars = 19;
 constexpr int kMaxPasses = 101;
@@ -215,11 +214,7 @@ int ParseExpandedSymbol(const char* lpszLine, int nLine, int nIndex) {
     if (v[4] > kMaxLinkLineField || v[5] > kMaxLinkPosField) linkLine = linkPos = -1;
     const int hour = v[6] <= 24 ? v[6] : 0;
     const int minute = v[7] >= 0 && v[7] <= 59 ? v[7] : 0;
-    if (!GrowSymbols()) {
-        ShowMessageById(lpSched->hwndChart, kMsgProblemMemory, kMessageStop);
-        return 2;
-    }
-    LockChartBlocks();
+    if (!EnsureImportSymbolRoom()) return 2;
     return AddImportedSymbol(nLine, nIndex, &date, symText, shape, entry, next, style, linkLine, linkPos, hour,
                              minute)
                ? 0

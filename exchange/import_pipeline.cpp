@@ -311,6 +311,23 @@ int ImportTextFile(HWND hwnd, HFILE h) {
     return result;
 }
 
+BOOL EnsureImportSymbolRoom() {
+    if (!bChartLocked || !lpSched) return FALSE;
+    SCHED& s = *lpSched;
+    // A chart imported into again reuses the records of its earlier symbols.
+    if (int64_t{SymbolRecords()} > int64_t{s.nLastSymbol} + 1) {
+        LockChartBlocks();
+        return TRUE;
+    }
+    UnlockChartBlocks();
+    if (!GrowSymbols()) {
+        ShowMessageById(s.hwndChart, kMsgProblemMemory, kMessageStop);
+        return FALSE;
+    }
+    LockChartBlocks();
+    return TRUE;
+}
+
 // ---- Cells ----
 
 namespace {

@@ -92,6 +92,11 @@ enum class LoopResult { EndOfFile, Limit, ParserFailed, Stopped, NoMemory };
 // on entry and unlocked at every end.
 LoopResult RunTaskLineLoop(HFILE hFile, ImportLineParser parser);
 
+// Room for one more symbol (nLastSymbol + 1): the symbol arrays grow by one record when
+// they hold no spare one, which leaves the chart blocks unlocked; they are locked again.
+// FALSE after message 45 "Problem allocating memory" (stop box).
+BOOL EnsureImportSymbolRoom();
+
 // Stores a cell for line nLine (side 0 left, 1 right; column 0..4): the cell text is a
 // field read into a buffer of its own, or two fields A and B joined as A, CR, B (A alone
 // when B is empty). nLastLine becomes nLine first. 0 when a field is missing (nothing

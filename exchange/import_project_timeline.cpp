@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr UINT kMsgProblemMemory = 45;
 constexpr int kTimelineNumberChars = 14;
 
 // The decimal value of a field's first 14 characters, saturated to 32 bits.
@@ -55,12 +54,7 @@ bool readTimelineDate(const char* line, DATEREC* date, bool* valid) {
 
 // Grows the symbol arrays and adds the symbol; false after message 45.
 bool addSymbol(int nLine, int nIndex, const DATEREC& date, int nType) {
-    UnlockChartBlocks();
-    if (!GrowSymbols()) {
-        ShowMessageById(lpSched->hwndChart, kMsgProblemMemory, kMessageStop);
-        return false;
-    }
-    LockChartBlocks();
+    if (!EnsureImportSymbolRoom()) return false;
     AddImportedDateSymbol(nLine, nIndex, &date, nType);
     return true;
 }
