@@ -17,7 +17,8 @@
 // import moves dtStart to its date. The hour is the date's fourth word with bTimeInDate,
 // else 0.
 void AddImportedDateSymbol(int nLine, int nIndex, const DATEREC* lpDate, int nType);
-// Adds a fully described symbol (values as stored: -1 for none) with its text (at most
+// Adds a fully described symbol (values as stored: -1 for none; the chart blocks locked,
+// room made with EnsureImportSymbolRoom) with its text (at most
 // 59 characters are kept): 1, or 0 when the text cannot be stored. No bar of its own; the
 // chart's dates are not touched.
 int AddImportedSymbol(int nLine, int nIndex, const DATEREC* lpDate, const char* lpszText, int nShape, int nEntry,

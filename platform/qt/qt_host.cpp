@@ -860,7 +860,7 @@ bool waitInQt() {
 // report shows and thousands of them stay cheap. The next sync shows the last state.
 constexpr DWORD kFlushIntervalMs = 50;
 
-void showDrawnWindow(HWND h) {
+void showDrawnWindowNow(HWND h) {
     Host& H = host();
     if (!H.installed || H.syncing || H.flushing) return;
     const DWORD now = GetTickCount();
@@ -886,7 +886,7 @@ void Install() {
         Sync();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
-    SetWindowDrawnHandler(showDrawnWindow);
+    SetWindowDrawnHandler(showDrawnWindowNow);
     SetMenuBarHook([](HWND h) {
         host().dirty = true;
         auto it = host().views.find(h.id);
@@ -1004,6 +1004,8 @@ ModalRun::~ModalRun() {
     Host& H = host();
     if (H.modalPump && H.modalRuns > 0 && --H.modalRuns == 0) H.modalPump->stop();
 }
+
+void ShowDrawnWindow(HWND hwnd) { showDrawnWindowNow(hwnd); }
 
 QWidget* WidgetOf(HWND hwnd) {
     auto it = host().views.find(hwnd.id);
