@@ -17,6 +17,5 @@ int record(int entry, HWND hwnd, HFILE h) {
 
 } // namespace
 
-int ImportTextFile(HWND hwnd, HFILE h) { return record(1, hwnd, h); }
-int ImportExpandedFile(HWND hwnd, HFILE h) { return record(2, hwnd, h); }
 int ImportCustomFile(HWND hwnd, HFILE h) { return record(3, hwnd, h); }
+int ImportMpxFile(HWND hwnd, HFILE h) { return record(4, hwnd, h); }

@@ -1,5 +1,5 @@
-// The entries of the text importers that the load dispatcher calls. Until the importers
-// exist each entry only records its call and reports success.
+// The entries of the text importers that the load dispatcher calls. The MPX and custom
+// layouts are still recorders: they only record their call and report success.
 #pragma once
 
 #include "platform/base.h"
@@ -7,20 +7,29 @@
 #include <cstdint>
 
 // Basic CSV layout: the line's next field pair goes to left column 1, and the pair after
-// it to right column 0. Set by the load dispatcher for import kinds 1 and 2.
+// it to right column 0. Set by the load dispatcher for import kinds 1 and 2 (and by the
+// Basic Import Options dialog); never cleared by an import.
 extern int16_t bBasicLeftCol;
 extern int16_t bBasicRightCol;
+inline int16_t& bReadOptLeft = bBasicLeftCol;
+inline int16_t& bReadOptRight = bBasicRightCol;
 
-// Import kinds 0, 1, 2, 4, 5, 6, 7 and 9: 1 or 0.
+// Import kinds 0, 1, 2, 4, 5, 6, 7 and 9 into the chart window hwnd from the open file h,
+// read from its start: 1, or 0 when the basic header is missing or bad or memory ran out.
 int ImportTextFile(HWND hwnd, HFILE h);
-// Import kind 3, the expanded layout: 1.
+// Import kind 3, the expanded layout (one or more passes separated by "@PRINT"): 1, or 0
+// when the work buffers cannot be had.
 int ImportExpandedFile(HWND hwnd, HFILE h);
-// Import kind 8, through the custom import filter: 0 or more.
+// Import kind 9, the ten-column expanded layout: as ImportExpandedFile.
+int ImportExpanded10File(HWND hwnd, HFILE h);
+// Import kind 8, through the custom import filter: 0 or more. A recorder.
 int ImportCustomFile(HWND hwnd, HFILE h);
+// Import kind 5, MPX records (reached through ImportTextFile). A recorder.
+int ImportMpxFile(HWND hwnd, HFILE h);
 
-// What the entries were last called with, and how often.
+// What the recorders were last called with, and how often.
 struct ImportCall {
-    int entry = 0; // 1 text, 2 expanded, 3 custom; 0 none yet
+    int entry = 0; // 3 custom, 4 MPX; 0 none yet
     HWND hwnd;
     HFILE file = 0;
     int16_t importKind = -1; // nImportKind at the call

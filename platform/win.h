@@ -756,6 +756,12 @@ BOOL HasPendingMessages();
 // now, -1 when there is none.
 LONG TimeToNextTimer();
 
+// Drawing through a window DC outside painting (GetDC, then ReleaseDC): at the ReleaseDC
+// the handler hears of the window, so that a host can show the window's image while the
+// program is busy and processes no messages. None by default.
+using WindowDrawnHandler = std::function<void(HWND)>;
+void SetWindowDrawnHandler(WindowDrawnHandler handler);
+
 // A number that moves whenever what a view of the windows shows may have changed: a
 // message reached a window procedure, a window changed without one (caret, scroll bars,
 // styles, order), or any image was drawn on. A host that synchronised at one number has

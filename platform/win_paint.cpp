@@ -130,10 +130,21 @@ HDC GetDC(HWND hwnd) {
     return dcFor(hwnd);
 }
 
+namespace {
+WindowDrawnHandler& windowDrawnHandler() {
+    static WindowDrawnHandler h;
+    return h;
+}
+} // namespace
+
+void SetWindowDrawnHandler(WindowDrawnHandler handler) { windowDrawnHandler() = std::move(handler); }
+
 int ReleaseDC(HWND, HDC hdc) {
     DcState* dc = FindDC(hdc);
     if (!dc || dc->inPaint) return 0;
+    const HWND drawn = dc->hwnd;
     if (!dc->ownDC) FreeDC(hdc);
+    if (drawn && windowDrawnHandler()) windowDrawnHandler()(drawn);
     return 1;
 }
 

@@ -25,6 +25,7 @@ void buildOnce() {
     RegisterSetupDateCommands();
     RegisterSetupCommands();
     RegisterTextStyleCommands();
+    RegisterImportCommands();
 }
 
 } // namespace

@@ -25,6 +25,7 @@ void RegisterSymbolCommands();
 void RegisterSetupDateCommands();
 void RegisterSetupCommands();
 void RegisterTextStyleCommands();
+void RegisterImportCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

@@ -80,6 +80,10 @@ struct Host {
     bool dirty = true; // something outside the generation changed (a menu bar)
     HWND shownFocus, shownActive;
     bool focusMoved = true, activeMoved = true;
+    // The last repaint of a window drawn outside painting, by the tick clock.
+    bool flushedOnce = false;
+    DWORD lastFlush = 0;
+    bool flushing = false;
 };
 
 Host& host() {
@@ -858,6 +862,28 @@ bool waitInQt() {
 
 } // namespace
 
+// A window drew through a DC of its own while the program is busy (a progress report, the
+// print status): its view shows the image at once, at most every 50 ms, so that the first
+// report shows and thousands of them stay cheap. The next sync shows the last state.
+constexpr DWORD kFlushIntervalMs = 50;
+
+void showDrawnWindowNow(HWND h) {
+    Host& H = host();
+    if (!H.installed || H.syncing || H.flushing) return;
+    const DWORD now = GetTickCount();
+    if (H.flushedOnce && now - H.lastFlush < kFlushIntervalMs) return;
+    auto it = H.views.find(h.id);
+    if (it == H.views.end() || !it->second.widget) return;
+    auto* area = dynamic_cast<CoreArea*>(it->second.widget);
+    if (!area || !area->isVisible()) return;
+    H.flushing = true;
+    H.flushedOnce = true;
+    H.lastFlush = now;
+    area->refresh();
+    area->repaint();
+    H.flushing = false;
+}
+
 void Install() {
     Host& H = host();
     if (H.installed || !QApplication::instance()) return;
@@ -867,6 +893,7 @@ void Install() {
         Sync();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
+    SetWindowDrawnHandler(showDrawnWindowNow);
     SetMenuBarHook([](HWND h) {
         host().dirty = true;
         auto it = host().views.find(h.id);
@@ -896,6 +923,7 @@ void Uninstall() {
     SetMessageWaitHandler(nullptr);
     SetMessagePollHandler(nullptr);
     SetMenuBarHook(nullptr);
+    SetWindowDrawnHandler(nullptr);
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);
     UninstallQtClipboard();
@@ -986,6 +1014,8 @@ ModalRun::~ModalRun() {
     Host& H = host();
     if (H.modalPump && H.modalRuns > 0 && --H.modalRuns == 0) H.modalPump->stop();
 }
+
+void ShowDrawnWindow(HWND hwnd) { showDrawnWindowNow(hwnd); }
 
 QWidget* WidgetOf(HWND hwnd) {
     auto it = host().views.find(hwnd.id);

@@ -37,6 +37,12 @@ public:
     ModalRun& operator=(const ModalRun&) = delete;
 };
 
+// What the host does when a window drew through a DC of its own outside painting (the
+// window layer's drawn handler, installed by Install): the window's view shows its image
+// at once, at most every 50 ms by the tick clock. A caller that installs a handler of its
+// own calls this from it.
+void ShowDrawnWindow(HWND hwnd);
+
 // The widget that shows a window (its client area for a top-level window), null when
 // there is none yet; and the window a widget shows.
 QWidget* WidgetOf(HWND hwnd);

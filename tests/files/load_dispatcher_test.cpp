@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -135,13 +136,27 @@ TEST_F(LoadDispatcherTest, TemplateModeTellsWhenNothingCouldBeApplied) {
 }
 
 TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
+    const std::string header = "T1\r\nT2\r\nT3\r\n1/2/2024\r\n12/31/2024\r\n";
+    const std::string basic = header + "K0,a,L1,b,R0,c,1/5/2024\r\n";
     struct Case {
         int16_t kind;
-        int entry; // 1 text, 2 expanded, 3 custom, 0 none
-        int16_t left, right;
+        std::string bytes;
+        std::string left0, left1, right0; // the cells of line 0
+        int recorder;                     // the recorder reached: 3 custom, 4 MPX, 0 none
     };
-    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 1, 1, 1}, {3, 2, 0, 0}, {4, 1, 0, 0}, {5, 1, 0, 0},
-                          {6, 1, 0, 0}, {7, 1, 0, 0}, {8, 3, 0, 0}, {9, 1, 0, 0}, {10, 0, 0, 0}};
+    const Case cases[] = {
+        {0, basic, "K0\ra", "", "", 0},
+        {1, basic, "K0\ra", "L1\rb", "", 0},
+        {2, basic, "K0\ra", "L1\rb", "R0\rc", 0},
+        {3, header + "E,x,F,,G,y\r\n0\r\n", "E\rx", "F", "G\ry", 0},
+        {4, ",P0,P1\r\n", "P0", "P1", "", 0},
+        {5, "MPX,x\r\n", "", "", "", 4},
+        {6, "1,TL,2024,1,5,9\r\n", "TL", "", "", 0},
+        {7, "W1,W0,W2,x,1/5/2024,1/9/2024\r\n", "W0", "W1", "", 0},
+        {8, "a,b\r\n", "", "", "", 3},
+        {9, header + "A,B,C,D,E,F,G,H,I,J\r\n0\r\n", "A", "B", "F", 0},
+        {10, "a,b\r\n", "", "", "", 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE("import kind " + std::to_string(c.kind));
         bBasicLeftCol = bBasicRightCol = 0;
@@ -149,31 +164,42 @@ TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
         lastImportCall = ImportCall{};
         nImportKind = c.kind;
         bAskFileName = 1;
-        const std::string path = Place("import", c.kind == 5 ? "DATA.MPX" : "DATA.CSV", "a,b\r\n");
+        const std::string path = Place("import", c.kind == 5 ? "DATA.MPX" : "DATA.CSV", c.bytes);
         kit::ExpectOpenDialog(c.kind == 5 ? "Import MPX" : "Import Data File", path);
         const int files = FsOpenFileCount();
         char name[256] = {};
         EXPECT_TRUE(Load(OPEN_IMPORT, name));
         EXPECT_EQ(path, std::string(name)) << "szPendingFile in the caller's buffer";
         EXPECT_EQ(files, FsOpenFileCount()) << "the file is closed";
-        EXPECT_EQ(c.entry ? 1 : 0, nImportCalls);
-        EXPECT_EQ(c.entry, lastImportCall.entry);
-        if (c.entry) {
-            EXPECT_EQ(Chart().window, lastImportCall.hwnd);
-            EXPECT_EQ(c.left, lastImportCall.basicLeftCol);
-            EXPECT_EQ(c.right, lastImportCall.basicRightCol);
-        }
+        EXPECT_EQ(c.recorder ? 1 : 0, nImportCalls);
+        EXPECT_EQ(c.recorder, lastImportCall.entry);
+        if (c.recorder) EXPECT_EQ(Chart().window, lastImportCall.hwnd);
+        char cell[400];
+        GetCellText(0, 0, cell, 0);
+        EXPECT_EQ(c.left0, std::string(cell));
+        GetCellText(1, 0, cell, 0);
+        EXPECT_EQ(c.left1, std::string(cell));
+        GetCellText(0, 0, cell, 1);
+        EXPECT_EQ(c.right0, std::string(cell));
+        EXPECT_EQ(c.kind == 1 || c.kind == 2 ? 1 : 0, bBasicLeftCol);
+        EXPECT_EQ(c.kind == 2 ? 1 : 0, bBasicRightCol);
+        // The next kind starts from an empty chart.
+        S().nLastLine = std::min<int16_t>(S().nLastLine, S().nLineCapacity);
+        for (int side = 0; side < 2; ++side)
+            for (int col = 0; col < 5; ++col) SetCellText(col, 0, const_cast<char*>(""), side);
     }
 }
 
 TEST_F(LoadDispatcherTest, ImportByTheChartsPath) {
-    const std::string path = Place("import", "CMD.CSV", "x\r\n");
+    const std::string path = Place("import", "CMD.CSV", "T\r\nT\r\nT\r\n1/2/2024\r\n12/31/2024\r\nX,y,,,,\r\n0\r\n");
     lstrcpyn(S().szFileName, path.c_str(), 256);
     lstrcpyn(szPendingFile, path.c_str(), 256);
     nImportKind = 3;
     char name[256] = {};
     EXPECT_TRUE(Load(OPEN_IMPORT, name));
-    EXPECT_EQ(2, lastImportCall.entry);
+    char cell[400];
+    GetCellText(0, 0, cell, 0);
+    EXPECT_EQ("X\ry", std::string(cell)) << "the expanded importer read the chart's path";
     kit::ExpectOpenDialogCancel("Import Data File");
     bAskFileName = 1;
     EXPECT_FALSE(Load(OPEN_IMPORT, name)) << "a cancelled import";

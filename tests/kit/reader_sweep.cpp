@@ -5,6 +5,9 @@
 #include "core/record_sizes.h"
 #include "core/sched.h"
 #include "core/text_store.h"
+#include "exchange/csv_tokenizer.h"
+#include "exchange/import_pipeline.h"
+#include "exchange/reimport_state.h"
 #include "files/codec.h"
 #include "files/load_dispatcher.h"
 #include "files/load_state.h"
@@ -301,6 +304,16 @@ void loadCase(const std::string& bytes, const SweepOptions& o, const fs::path& f
         LoadFileIntoChart(window, &of, name);
         break;
     }
+    case SweepRoute::Import: {
+        lstrcpyn(s.szFileName, file.c_str(), sizeof s.szFileName);
+        nOpenMode = OPEN_IMPORT;
+        nImportKind = o.importKind;
+        bAskFileName = 0;
+        OFSTRUCT of;
+        char name[kPathBufferSize] = {};
+        LoadFileIntoChart(window, &of, name);
+        break;
+    }
     case SweepRoute::Merge:
         if (o.prepareChart) o.prepareChart();
         ExpectOpenDialog("Merge Schedule", file.string());
@@ -313,7 +326,9 @@ bool runCase(const std::string& bytes, const SweepOptions& o, const std::string&
              bool moveBlocks) {
     // The input on disk: in the templates folder for a template search, else the sandbox.
     const fs::path folder = caseFolder();
-    const fs::path file = folder / (o.route == SweepRoute::TemplateSearch ? "PLAN.KTP" : "case.kq4");
+    const fs::path file = folder / (o.route == SweepRoute::TemplateSearch ? "PLAN.KTP"
+                                    : o.route == SweepRoute::Import       ? "case.csv"
+                                                                          : "case.kq4");
     writeBytes(file, bytes);
     setCurrent(o.label, caseName, file.string());
 
@@ -324,6 +339,8 @@ bool runCase(const std::string& bytes, const SweepOptions& o, const std::string&
 
     std::vector<std::string> broken;
     const int filesBefore = FsOpenFileCount();
+    const int16_t importingBefore = bImporting;
+    const char listSepBefore = ImportListSeparator();
     {
         ChartOptions chartOptions;
         chartOptions.moveOnRealloc = moveBlocks;
@@ -351,6 +368,12 @@ bool runCase(const std::string& bytes, const SweepOptions& o, const std::string&
         for (const std::string& v : ChartInvariantViolations()) broken.push_back(v);
         checkBlocks(broken);
 
+        if (o.route == SweepRoute::Import) {
+            if (s.bBlocksLocked) broken.push_back("the chart blocks are left locked");
+            if (ImportBuffersAllocated()) broken.push_back("the import buffers are left allocated");
+            if (bImporting != importingBefore) broken.push_back("bImporting changed");
+            if (listSepBefore != ImportListSeparator()) broken.push_back("szListSep changed");
+        }
         const bool holdsFile = o.route == SweepRoute::ChartFile && s.hChartFile > 0;
         if (o.route != SweepRoute::ChartFile && s.hChartFile != 0)
             broken.push_back("the chart holds a file handle");
@@ -451,6 +474,74 @@ std::string MutateBytes(const std::string& bytes, uint32_t seed, int caseNumber)
     return b;
 }
 
+std::string MutateTextBytes(const std::string& bytes, uint32_t seed, int caseNumber) {
+    Rng rng((uint64_t(seed) << 21) ^ uint64_t(caseNumber) ^ 0x5A5Au);
+    if (rng.below(3) == 0) return MutateBytes(bytes, seed, caseNumber);
+    std::string b = bytes;
+    const size_t n = b.size();
+    const size_t at = rng.below(n + 1);
+    switch (rng.below(5)) {
+    case 0: { // a separator or quote inserted or deleted
+        const char c = rng.below(2) ? ',' : '"';
+        if (rng.below(2)) {
+            b.insert(at, 1, c);
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                if (b[(at + k) % n] == c) {
+                    b.erase((at + k) % n, 1);
+                    break;
+                }
+        }
+        break;
+    }
+    case 1: { // a CR, LF or NUL inserted
+        const char bytesIn[] = {'\r', '\n', '\0'};
+        b.insert(at, 1, bytesIn[rng.below(3)]);
+        break;
+    }
+    case 2: { // a digit run made 20 digits long
+        size_t i = numberStart(b, at < n ? at : 0);
+        if (i == std::string::npos) i = numberStart(b, 0);
+        if (i == std::string::npos) break;
+        if (b[i] == '-') ++i;
+        size_t end = i;
+        while (end < b.size() && isDigit(b[end])) ++end;
+        b.replace(i, end - i, std::string(20, static_cast<char>('1' + rng.below(9))));
+        break;
+    }
+    default: { // a count line set to 129, -1 or 40 digits
+        const char* values[] = {"129", "-1", "1234567890123456789012345678901234567890"};
+        const std::string value = values[rng.below(3)];
+        std::vector<std::pair<size_t, size_t>> counts; // lines of digits alone
+        size_t start = 0;
+        while (start < b.size()) {
+            size_t end = b.find('\n', start);
+            if (end == std::string::npos) end = b.size();
+            size_t last = end;
+            if (last > start && b[last - 1] == '\r') --last;
+            bool digits = last > start;
+            for (size_t k = start; k < last; ++k) digits = digits && isDigit(b[k]);
+            if (digits) counts.push_back({start, last - start});
+            start = end + 1;
+        }
+        if (counts.empty()) break;
+        const auto [pos, len] = counts[rng.below(counts.size())];
+        b.replace(pos, len, value);
+        break;
+    }
+    }
+    return b;
+}
+
+SweepOptions ImportSweepOptions(const std::string& label, int16_t kind) {
+    SweepOptions o;
+    o.label = label;
+    o.route = SweepRoute::Import;
+    o.importKind = kind;
+    o.allowedMessages = {45, 101};
+    return o;
+}
+
 bool CheckReaderCase(const std::string& bytes, const SweepOptions& options, const std::string& caseName,
                      bool compareWitness) {
     std::optional<Witness> witness;
@@ -492,7 +583,9 @@ int SweepMutations(const std::string& bytes, const SweepOptions& options) {
         for (int k = 0; k < options.casesPerSeed; ++k) {
             const bool compare = options.compareEvery > 0 && cases % options.compareEvery == 0;
             const std::string name = "seed-" + std::to_string(seed) + "-case-" + std::to_string(k);
-            if (!runCase(MutateBytes(bytes, seed, k), options, name, compare ? &witness : nullptr,
+            const std::string input =
+                options.route == SweepRoute::Import ? MutateTextBytes(bytes, seed, k) : MutateBytes(bytes, seed, k);
+            if (!runCase(input, options, name, compare ? &witness : nullptr,
                          cases % options.moveEvery == 0))
                 ++failures;
             ++cases;

@@ -27,6 +27,7 @@ enum class SweepRoute {
     TemplateSearch, // a template found in the templates folder by LoadChartTemplate
     TemplateMode,   // a template chosen in the Open dialog, LoadFileIntoChart's template mode
     Merge,          // "Chart to Merge..." into a chart that prepareChart fills
+    Import,         // a data file of importKind through LoadFileIntoChart in import mode
 };
 
 struct SweepOptions {
@@ -47,16 +48,26 @@ struct SweepOptions {
     std::vector<UINT> allowedMessages = {45, 47, 74};
     // Fills the chart a Merge case merges into (the current chart).
     std::function<void()> prepareChart;
+    // The import layout of the Import route (nImportKind).
+    int16_t importKind = 0;
 };
+
+// The route's options for an import of `kind`: boxes 45 and 101 only.
+SweepOptions ImportSweepOptions(const std::string& label, int16_t kind);
 
 // Loads the prefixes of `bytes`; returns the number of cases run.
 int SweepPrefixes(const std::string& bytes, const SweepOptions& options);
-// Loads the seeded mutations of `bytes`; returns the number of cases run.
+// Loads the seeded mutations of `bytes`; returns the number of cases run. The Import
+// route adds the mutations of text files (see MutateTextBytes).
 int SweepMutations(const std::string& bytes, const SweepOptions& options);
 // The input of mutation case `caseNumber` of `seed`: one random byte changed, a digit
 // made '9' or '-', a number field set to 32767 or -5, a range duplicated or deleted, or
 // garbage appended.
 std::string MutateBytes(const std::string& bytes, uint32_t seed, int caseNumber);
+// The mutations of a text file: those of MutateBytes, or a separator or quote inserted or
+// deleted, a CR, LF or NUL byte inserted, a digit run made 20 digits long, or a line that
+// holds a number alone (a count line) set to "129", "-1" or 40 digits.
+std::string MutateTextBytes(const std::string& bytes, uint32_t seed, int caseNumber);
 // One case: loads `bytes` by the route into a fresh chart and checks it. False, with the
 // failures added to the running test, when a rule broke.
 bool CheckReaderCase(const std::string& bytes, const SweepOptions& options, const std::string& caseName,

@@ -10,6 +10,7 @@
 #include "shell/file_state.h"
 #include "shell/main_menu.h"
 #include "tests/kit/scoped_env.h"
+#include "core/text_store.h"
 #include "exchange/import_entry.h"
 #include "exchange/import_options.h"
 #include "platform/msgbox.h"
@@ -242,13 +243,15 @@ TEST_F(ProgramTest, ACommandLineNameTooLongIsRefusedWithItsName) {
 
 TEST_F(ProgramTest, ACsvFileIsImportedIntoANewUntitledChartWithTheTemplateWord) {
     const std::filesystem::path csv = DriveC() / "tasks.csv";
-    { std::ofstream(csv) << "Design,1/2/1991\n"; }
-    nImportCalls = 0;
+    { std::ofstream(csv) << "Plan\n\n\n1/2/1991\n12/31/1991\nDesign,B,C,D,E,F,G,H,I,J\n0\n"; }
     ASSERT_TRUE(Start({csv.string(), "/expanded10", "/templatenone.ktp"}));
     ASSERT_EQ(1u, Charts().size());
-    EXPECT_EQ(1, nImportCalls);
-    EXPECT_EQ(9, lastImportCall.importKind);
+    EXPECT_EQ(9, nImportKind);
     SCHED& s = Chart(Charts()[0]);
+    char cell[400];
+    GetCellText(4, 0, cell, 1);
+    EXPECT_STREQ("J", cell) << "the ten-column layout was read";
+    EXPECT_STREQ("Plan", s.szTitle1);
     EXPECT_STREQ("", s.szFileName);
     EXPECT_EQ(0, s.bHasFileName);
     EXPECT_EQ(1, bNoNewChart);
@@ -259,7 +262,7 @@ TEST_F(ProgramTest, AnMpxFileWithBasicSwitchesTheBasicOptionsOn) {
     { std::ofstream(mpx) << "MPX,x\n"; }
     bImportAutoconnect = bImportAltSymbols = 0;
     ASSERT_TRUE(Start({mpx.string(), "/basic"}));
-    EXPECT_EQ(0, lastImportCall.importKind);
+    EXPECT_EQ(0, nImportKind);
     EXPECT_EQ(1, bImportAutoconnect);
     EXPECT_EQ(1, bImportAltSymbols);
 }
@@ -398,17 +401,16 @@ using kit::ProgramTest;
 
 TEST_F(ProgramTest, ACsvFileWithATemplateWordNamesTheTemplateOnTheImportedChart) {
     const std::filesystem::path csv = DriveC() / "data.csv";
-    { std::ofstream(csv) << "Design,1/2/1991\n"; }
+    { std::ofstream(csv) << "Plan\n\n\n1/2/1991\n12/31/1991\nDesign,B,C,D,E,F,G,H,I,J\n0\n"; }
     // The template: a chart file in the templates folder, with settings of its own.
     std::filesystem::create_directories(DriveC() / "korbo");
     const std::string weekly = WriteChart("weekly", [](SCHED& t) { t.nZoom = 200; });
     std::filesystem::rename(weekly, DriveC() / "korbo" / "weekly");
-    nImportCalls = 0;
     ASSERT_TRUE(Start({csv.string(), "/expanded10", "/templateweekly"}));
     ASSERT_EQ(1u, Charts().size());
-    EXPECT_EQ(1, nImportCalls);
-    EXPECT_EQ(9, lastImportCall.importKind);
+    EXPECT_EQ(9, nImportKind);
     SCHED& s = Chart(Charts()[0]);
+    EXPECT_STREQ("Plan", s.szTitle1);
     // The template's settings came first; the import kept them.
     EXPECT_STREQ("weekly", s.szTemplateName);
     EXPECT_EQ(200, s.nZoom);
