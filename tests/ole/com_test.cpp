@@ -1,6 +1,6 @@
 // The least COM library: ids, clipboard formats, recorded calls and injected failures;
 // the server's object count.
-#include "ole/com.h"
+#include "platform/com.h"
 #include "ole/server.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
@@ -57,7 +57,7 @@ TEST_F(Com, CallsAreRecordedAndFailWhenAsked) {
 
 TEST_F(Com, TheLastObjectClosesAFrameNobodyControls) {
     HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
-    hwndFrame = frame;
+    hwndServerFrame = frame;
     cObjects = 2;
     bUserControl = 0;
     DecrementObjectCount();
@@ -71,7 +71,7 @@ TEST_F(Com, TheLastObjectClosesAFrameNobodyControls) {
     DecrementObjectCount();
     EXPECT_TRUE(PeekMessage(&msg, frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
     DestroyWindow(frame);
-    hwndFrame = HWND{};
+    hwndServerFrame = HWND{};
 }
 
 } // namespace

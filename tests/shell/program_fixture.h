@@ -8,7 +8,7 @@
 #include "exchange/printer_setup.h"
 #include "files/chart_v400.h"
 #include "platform/fs.h"
-#include "ole/com.h"
+#include "platform/com.h"
 #include "ole/server.h"
 #include "platform/mdi.h"
 #include "platform/print.h"
