@@ -42,6 +42,17 @@ void initGsf() {
         g_log_set_handler(domain, all, quiet, nullptr);
 }
 
+// libgsf also warns without a log domain while it reads a damaged file: for the time of
+// one read those messages are kept off stderr too.
+struct QuietDefaultDomain {
+    guint id;
+    QuietDefaultDomain()
+        : id(g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                                                     G_LOG_LEVEL_CRITICAL),
+                               quiet, nullptr)) {}
+    ~QuietDefaultDomain() { g_log_remove_handler(nullptr, id); }
+};
+
 template <typename T> struct Unref {
     T* p;
     explicit Unref(T* x) : p(x) {}
@@ -154,6 +165,7 @@ std::string nativePath(const char* path) { return MapDosPath(path); }
 
 HRESULT ParseCompoundFile(const BYTE* data, size_t size, std::shared_ptr<StgNode>* root) {
     initGsf();
+    QuietDefaultDomain quietRead;
     if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return STG_E_FILEALREADYEXISTS;
     // A compound file's header alone takes 512 bytes.
     if (size < 512) return STG_E_DOCFILECORRUPT;
