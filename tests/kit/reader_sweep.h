@@ -27,6 +27,7 @@ enum class SweepRoute {
     TemplateSearch, // a template found in the templates folder by LoadChartTemplate
     TemplateMode,   // a template chosen in the Open dialog, LoadFileIntoChart's template mode
     Merge,          // "Chart to Merge..." into a chart that prepareChart fills
+    CompoundFile,   // compound-file bytes opened as a storage, loaded by IPersistStorage::Load
 };
 
 struct SweepOptions {
