@@ -121,6 +121,12 @@ TEST_F(OleTest, FailedCreationsLeaveNothingBehind) {
         EXPECT_EQ(E_OUTOFMEMORY, f->CreateInstance(nullptr, IID_IOleObject, &p)) << n;
         FailSubObjectAllocation(0);
     }
+    // The chart record cannot be made: the window fails with its message.
+    kit::ExpectBox(kit::Box().text(
+        "Low Memory. Unable to create window for schedule.  Close other schedules to continue."));
+    MemFailNth(1);
+    EXPECT_EQ(E_OUTOFMEMORY, f->CreateInstance(nullptr, IID_IOleObject, &p));
+    MemFailNth(0);
     EXPECT_EQ(before, cObjects);
     EXPECT_EQ(0, LiveFigureCount());
     EXPECT_EQ(blocks, MemLiveBlocks());
