@@ -49,6 +49,8 @@ protected:
     }
     void TearDown() override {
         End();
+        // The program's end leaves the COM layer's tables and allocators empty.
+        for (const std::string& fault : ComLayerFaults()) ADD_FAILURE() << fault;
         // The printer the frame chose goes with the program, so that later tests' charts
         // do not give it device blocks.
         kit::ReleasePrinterBlocks();
