@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -68,9 +72,42 @@ TEST_P(StorageSweep, Prefixes) {
     EXPECT_GT(kit::SweepPrefixes(bytes, options(std::string("storage-") + GetParam() + "-prefix")), 0);
 }
 
+// Standard error of this process, caught in a file for the time of a sweep.
+class CaughtStderr {
+  public:
+    CaughtStderr() : path_(std::filesystem::temp_directory_path() / ("korbo-stderr-" + std::to_string(getpid()))) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~CaughtStderr() { restore(); }
+    std::string Text() {
+        restore();
+        std::ifstream in(path_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(path_);
+        return text;
+    }
+
+  private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    std::filesystem::path path_;
+    int saved_ = -1;
+};
+
 TEST_P(StorageSweep, Mutations) {
     const std::string bytes = embeddedBytes(GetParam());
+    CaughtStderr caught;
     EXPECT_EQ(2000, kit::SweepMutations(bytes, options(std::string("storage-") + GetParam() + "-mutation")));
+    EXPECT_EQ("", caught.Text()) << "nothing on standard error";
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, StorageSweep, ::testing::Values("empty.kq4", "full.kq4"),
