@@ -13,12 +13,13 @@
 #include "exchange/printer_setup.h"
 #include "files/file_commands.h"
 #include "files/template_search.h"
-#include "ole/com.h"
+#include "platform/com.h"
 #include "platform/controls.h"
 #include "platform/fs.h"
 #include "platform/gdi.h"
 #include "platform/mdi.h"
 #include "platform/mem.h"
+#include "platform/oleui.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "render/output.h"
@@ -100,15 +101,18 @@ LRESULT onClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         _lclose(s->hChartFile);
         s->hChartFile = 0;
     }
+    // Every registration goes, also one made under a container's moniker when the chart
+    // has no file moniker: the table's reference would keep the object alive.
+    if (s->m_dwRegROT) {
+        DWORD reg = static_cast<DWORD>(s->m_dwRegROT);
+        OleuiRevokeAsRunning(&reg);
+        s->m_dwRegROT = 0;
+        // The revoke may have freed the object, whose release can reach other charts.
+        s = makeCurrent(hwnd);
+        if (!s) return DefMDIChildProc(hwnd, msg, wParam, lParam);
+    }
     if (s->m_pMoniker) {
-        if (!s->bReadOnlySnapshot && s->m_pMoniker != pmkCopySource) {
-            if (s->m_dwRegROT) {
-                DWORD reg = static_cast<DWORD>(s->m_dwRegROT);
-                OleStdRevokeAsRunning(&reg);
-                s->m_dwRegROT = 0;
-            }
-            static_cast<IUnknown*>(s->m_pMoniker)->Release();
-        }
+        if (!s->bReadOnlySnapshot && s->m_pMoniker != pmkCopySource) static_cast<IMoniker*>(s->m_pMoniker)->Release();
         s->m_pMoniker = nullptr;
     }
     if (s->m_pMonikerDisplayName && !s->bReadOnlySnapshot && s->m_pMonikerDisplayName != lpszCopySourceName) {

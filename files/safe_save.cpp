@@ -1,6 +1,6 @@
 #include "files/safe_save.h"
 
-#include "files/fs_replace.h"
+#include "platform/fs_replace.h"
 #include "platform/fs.h"
 
 #include <map>

@@ -1,8 +1,14 @@
 #include "ole/server.h"
 
+#include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
+#include "core/task_lines.h"
+#include "platform/mdi.h"
 #include "platform/win.h"
+#include "render/invalidate.h"
+#include "render/page_layout.h"
+#include "render/redo_flags.h"
 #include "shell/figure.h"
 #include "shell/frame_state.h"
 #include "shell/program_state.h"
@@ -12,9 +18,23 @@
 
 namespace {
 int failAt = 0;
+int failFigureAt = 0;
+
+// Counts one chart-object allocation; true when it is to fail.
+bool figureAllocationFails() {
+    if (failFigureAt <= 0) return false;
+    return --failFigureAt == 0;
+}
+
+// A creation that failed leaves the count as it was and still runs the shutdown test.
+void balanceFailedCreation() {
+    ++cObjects;
+    DecrementObjectCount();
+}
 } // namespace
 
 void FailSubObjectAllocation(int n) { failAt = n; }
+void FailFigureAllocation(int n) { failFigureAt = n; }
 
 bool SubObjectAllocationFails() {
     if (failAt <= 0) return false;
@@ -33,24 +53,73 @@ ImpIDataObject* NewDataObject(Figure* owner) { return newSub<ImpIDataObject>(own
 ImpIOleObject* NewOleObject(Figure* owner) { return newSub<ImpIOleObject>(owner); }
 ImpIPersistFile* NewPersistFile(Figure* owner) { return newSub<ImpIPersistFile>(owner); }
 
+// ---- the class factory ------------------------------------------------------------------
 HRESULT ImpIClassFactory::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IClassFactory)) {
-        *ppv = this;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+        *ppv = static_cast<IClassFactory*>(this);
         AddRef();
         return S_OK;
     }
     return E_NOINTERFACE;
 }
+
 ULONG ImpIClassFactory::Release() {
     if (--m_cRef) return m_cRef;
     delete this;
     return 0;
 }
+
+HRESULT ImpIClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) {
+    if (!ppvObject) return E_POINTER;
+    *ppvObject = nullptr;
+    if (pUnkOuter) return CLASS_E_NOAGGREGATION;
+    Figure* figure = figureAllocationFails() ? nullptr : new (std::nothrow) Figure(DecrementObjectCount);
+    if (!figure) {
+        balanceFailedCreation();
+        return E_OUTOFMEMORY;
+    }
+    bCreatingEmbedded = 1;
+    const BOOL made = figure->CreateChartWindow(TRUE);
+    bCreatingEmbedded = 0;
+    if (!made) {
+        balanceFailedCreation();
+        // The object never reached a window: it is freed here with its sub-objects.
+        delete figure;
+        return E_OUTOFMEMORY;
+    }
+    // The window's reference, counted once, as every chart window holds it.
+    figure->AddRef();
+    ++cObjects;
+    const HRESULT hr = figure->QueryInterface(riid, ppvObject);
+    if (FAILED(hr)) {
+        // Nobody can reach a chart whose interface was refused: its window closes, and
+        // the window's final release of the object runs the shutdown test.
+        const HWND window = figure->GetChartWindow();
+        if (IsWindow(window)) SendMessage(window, WM_CLOSE, 0, 0);
+        *ppvObject = nullptr;
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT ImpIClassFactory::LockServer(BOOL fLock) {
+    if (fLock) {
+        ++cLocks;
+    } else {
+        --cLocks;
+        balanceFailedCreation();
+    }
+    return S_OK;
+}
+
+// ---- the drop target ----------------------------------------------------------------------
 HRESULT ImpIDropTarget::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDropTarget)) {
-        *ppv = this;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+        *ppv = static_cast<IDropTarget*>(this);
         AddRef();
         return S_OK;
     }
@@ -61,6 +130,10 @@ ULONG ImpIDropTarget::Release() {
     delete this;
     return 0;
 }
+HRESULT ImpIDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
+HRESULT ImpIDropTarget::DragOver(DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
+HRESULT ImpIDropTarget::DragLeave() { return E_NOTIMPL; }
+HRESULT ImpIDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
 
 ImpIClassFactory* NewClassFactory() {
     if (SubObjectAllocationFails()) return nullptr;
@@ -71,23 +144,42 @@ ImpIDropTarget* NewDropTarget(HWND hwnd) {
     return new (std::nothrow) ImpIDropTarget(hwnd);
 }
 
+// ---- the object count ---------------------------------------------------------------------
 void DecrementObjectCount() {
     --cObjects;
-    if (cObjects == 0 && cLocks == 0 && !bUserControl && hwndFrame && IsWindow(hwndFrame))
-        PostMessage(hwndFrame, WM_CLOSE, 0, 0);
+    if (cObjects == 0 && cLocks == 0 && hwndServerFrame && IsWindow(hwndServerFrame) && !bUserControl)
+        PostMessage(hwndServerFrame, WM_CLOSE, 0, 0);
 }
 
-std::vector<std::string>& ChartMonikerRequests() {
-    static std::vector<std::string> requests;
-    return requests;
-}
-
-void SetChartMoniker() {
+// ---- the two conventions ------------------------------------------------------------------
+ChartSelection::ChartSelection(Figure* figure) : savedWindow_(hwndCurrentChart), wasLocked_(bChartLocked != 0) {
+    if (bChartLocked) UnlockCurrentChart();
+    const HWND window = figure ? figure->GetChartWindow() : HWND{};
+    // A container may hold the object after its window closed: then there is no chart.
+    if (!window || !IsWindow(window) || GetChartFigure(window) != figure) return;
+    hwndCurrentChart = window;
     LockCurrentChart();
-    if (!bChartLocked || !lpSched) return;
-    ChartMonikerRequests().emplace_back(lpSched->szFileName);
+    if (bChartLocked && lpSched) chart_ = lpSched;
 }
 
+ChartSelection::~ChartSelection() {
+    if (bChartLocked) UnlockCurrentChart();
+    hwndCurrentChart = savedWindow_;
+    if (wasLocked_ && savedWindow_ && IsWindow(savedWindow_)) LockCurrentChart();
+}
+
+void RefreshChart() {
+    bRedoHeadings = 1;
+    bRedoLineLayout = 1;
+    bRedoGridLines = 1;
+    LockChartBlocks();
+    NormalizeLineCount(1);
+    if (bChartLocked && lpSched) LayoutTaskLines(lpSched->nPageFirstLine, lpSched->nPageLastLine);
+    UnlockChartBlocks();
+    InvalidateChart();
+}
+
+// ---- shutdown -----------------------------------------------------------------------------
 APPREC::~APPREC() {
     if (bOleAvailable) {
         if (ImpIDropTarget* target = theProgram.lpFrameDropTarget) {

@@ -185,7 +185,9 @@ UINT RegisterClipboardFormat(const char* name) {
 
 int GetClipboardFormatName(UINT format, char* buf, int size) {
     const auto& formats = store().formats;
-    if (format < 0xC000 || format - 0xC000 >= formats.size() || !buf || size <= 0) return 0;
+    if (!buf || size <= 0) return 0;
+    buf[0] = '\0';
+    if (format < 0xC000 || format - 0xC000 >= formats.size()) return 0;
     const std::string& name = formats[format - 0xC000];
     const size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
     std::memcpy(buf, name.data(), n);

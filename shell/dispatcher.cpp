@@ -65,7 +65,7 @@ void OpenChartWindowFor(UINT command) {
         if (IsWindow(window)) LockCurrentChart();
         bOpeningFile = 0;
         bOpenInProgress = 0;
-        if (bChartCreateOK) SetChartMoniker();
+        if (bChartCreateOK && ChartIsLocked()) SetChartMoniker(lpSched->szFileName);
         if (ChartIsLocked()) lpSched->bFrozen = 0;
     }
     if (command != CMD_OPENNAMEDFILE && bEmbeddingSwitch) bUserControl = 1;

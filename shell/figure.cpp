@@ -39,15 +39,30 @@ DWORD ImpIExternalConnection::AddConnection(DWORD extconn, DWORD) {
     if (extconn & EXTCONN_STRONG) return ++m_cStrong;
     return 0;
 }
-DWORD ImpIExternalConnection::ReleaseConnection(DWORD extconn, DWORD, BOOL) {
-    if ((extconn & EXTCONN_STRONG) && m_cStrong) return --m_cStrong;
-    return 0;
+DWORD ImpIExternalConnection::ReleaseConnection(DWORD extconn, DWORD, BOOL fLastReleaseCloses) {
+    if (!(extconn & EXTCONN_STRONG) || !m_cStrong) return 0;
+    const ULONG left = --m_cStrong;
+    if (left == 0 && fLastReleaseCloses && m_pFigure->m_pOleObject) m_pFigure->m_pOleObject->Close(OLECLOSE_SAVEIFDIRTY);
+    return left;
 }
 
 // ---- the chart object -------------------------------------------------------------------
 Figure::Figure(DestroyedFn fnDestroyed) : m_lpfnDestroyed(fnDestroyed) { ++liveFigures; }
 
 Figure::~Figure() {
+    // What the object holds of its containers goes with it.
+    if (IOleClientSite* site = m_pClientSite) {
+        m_pClientSite = nullptr;
+        site->Release();
+    }
+    if (IOleAdviseHolder* holder = m_pOleAdviseHolder) {
+        m_pOleAdviseHolder = nullptr;
+        holder->Release();
+    }
+    if (IDataAdviseHolder* holder = m_pDataAdviseHolder) {
+        m_pDataAdviseHolder = nullptr;
+        holder->Release();
+    }
     delete m_pPersistFile;
     delete m_pDataObject;
     delete m_pOleObject;
@@ -59,14 +74,23 @@ Figure::~Figure() {
 HRESULT Figure::QueryInterface(REFIID riid, void** ppv) {
     *ppv = nullptr;
     IUnknown* found = nullptr;
-    if (IsEqualGUID(riid, IID_IUnknown)) found = this;
-    if (IsEqualGUID(riid, IID_IDataObject)) found = m_pDataObject;
-    if (IsEqualGUID(riid, IID_IOleObject)) found = m_pOleObject;
-    if (IsEqualGUID(riid, IID_IPersistStorage)) found = m_pPersistStorage;
-    if (IsEqualGUID(riid, IID_IPersistFile)) found = m_pPersistFile;
-    if (IsEqualGUID(riid, IID_IExternalConnection)) found = m_pExternalConnection;
+    void* as = nullptr;
+    auto offer = [&](IUnknown* unk, void* typed) {
+        found = unk;
+        as = typed;
+    };
+    if (IsEqualGUID(riid, IID_IUnknown)) offer(this, static_cast<IUnknown*>(this));
+    if (IsEqualGUID(riid, IID_IDataObject) && m_pDataObject)
+        offer(m_pDataObject, static_cast<IDataObject*>(m_pDataObject));
+    if (IsEqualGUID(riid, IID_IOleObject) && m_pOleObject) offer(m_pOleObject, static_cast<IOleObject*>(m_pOleObject));
+    if (IsEqualGUID(riid, IID_IPersistStorage) && m_pPersistStorage)
+        offer(m_pPersistStorage, static_cast<IPersistStorage*>(m_pPersistStorage));
+    if (IsEqualGUID(riid, IID_IPersistFile) && m_pPersistFile)
+        offer(m_pPersistFile, static_cast<IPersistFile*>(m_pPersistFile));
+    if (IsEqualGUID(riid, IID_IExternalConnection) && m_pExternalConnection)
+        offer(m_pExternalConnection, static_cast<IExternalConnection*>(m_pExternalConnection));
     if (!found) return E_NOINTERFACE;
-    *ppv = found;
+    *ppv = as;
     found->AddRef();
     return S_OK;
 }

@@ -3,25 +3,26 @@
 // they hand it, creates the chart's MDI window, and its count decides when it is freed.
 #pragma once
 
-#include "ole/com.h"
 #include "ole/server.h"
+#include "platform/com.h"
 
 struct Figure;
 
 // The external-connection sub-object: counts strong connections; QueryInterface, AddRef
 // and Release go to the owner.
-struct ImpIExternalConnection final : IUnknown {
+// The last strong connection going with the last-release-closes flag closes the object
+// (its IOleObject::Close with OLECLOSE_SAVEIFDIRTY).
+struct ImpIExternalConnection final : IExternalConnection {
     explicit ImpIExternalConnection(Figure* owner) : m_pFigure(owner) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    DWORD AddConnection(DWORD extconn, DWORD reserved);
-    DWORD ReleaseConnection(DWORD extconn, DWORD reserved, BOOL fLastReleaseCloses);
+    DWORD AddConnection(DWORD extconn, DWORD reserved) override;
+    DWORD ReleaseConnection(DWORD extconn, DWORD reserved, BOOL fLastReleaseCloses) override;
     Figure* m_pFigure;
     int16_t m_cRef = 0;
     ULONG m_cStrong = 0;
 };
-constexpr DWORD EXTCONN_STRONG = 1;
 
 struct Figure final : IUnknown {
     using DestroyedFn = void (*)();

@@ -89,7 +89,7 @@ void afterSave(bool embedded) {
     if (embedded) lpSched->bUntitled = 1;
     NormalizeLineCount(1);
     LayoutTaskLines(lpSched->nPageFirstLine, lpSched->nPageLastLine);
-    SetChartMoniker();
+    SetChartMoniker(lpSched->szFileName);
 }
 
 void onSave(HWND, UINT id, LPARAM) {

@@ -3,7 +3,7 @@
 // rest of the program uses; those names are references into the one record.
 #pragma once
 
-#include "ole/com.h"
+#include "platform/com.h"
 #include "platform/base.h"
 #include "shell/frame_state.h"
 

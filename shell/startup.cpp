@@ -13,7 +13,7 @@
 #include "files/load_dispatcher.h"
 #include "files/file_commands.h"
 #include "files/template_search.h"
-#include "ole/com.h"
+#include "platform/com.h"
 #include "ole/server.h"
 #include "platform/cursor.h"
 #include "platform/fs.h"

@@ -30,7 +30,7 @@
 #include "exchange/printer_setup.h"
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
-#include "ole/com.h"
+#include "platform/com.h"
 #include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/mem.h"

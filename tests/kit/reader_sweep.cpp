@@ -23,6 +23,7 @@
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/embedded_chart.h"
+#include "tests/kit/embedded_storage.h"
 #include "tests/kit/file_dialogs.h"
 #include "tests/kit/invariants.h"
 #include "tests/kit/snapshot.h"
@@ -314,6 +315,9 @@ void loadCase(const std::string& bytes, const SweepOptions& o, const fs::path& f
         LoadFileIntoChart(window, &of, name);
         break;
     }
+    case SweepRoute::CompoundFile:
+        LoadEmbeddedStorageBytes(bytes, window);
+        break;
     case SweepRoute::Merge:
         if (o.prepareChart) o.prepareChart();
         ExpectOpenDialog("Merge Schedule", file.string());

@@ -28,6 +28,7 @@ enum class SweepRoute {
     TemplateMode,   // a template chosen in the Open dialog, LoadFileIntoChart's template mode
     Merge,          // "Chart to Merge..." into a chart that prepareChart fills
     Import,         // a data file of importKind through LoadFileIntoChart in import mode
+    CompoundFile,   // compound-file bytes opened as a storage, loaded by IPersistStorage::Load
 };
 
 struct SweepOptions {

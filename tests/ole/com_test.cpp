@@ -1,77 +1,74 @@
-// The least COM library: ids, clipboard formats, recorded calls and injected failures;
-// the server's object count.
-#include "ole/com.h"
+// The server's object count and the rule by which an instance nobody controls ends.
 #include "ole/server.h"
+#include "platform/com.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
 #include "shell/program_state.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
-class Com : public ::testing::Test {
-protected:
+class ObjectCount : public ::testing::Test {
+  protected:
     void SetUp() override {
         ResetComLibrary();
         ResetProgramState();
     }
 };
 
-TEST_F(Com, GuidsCompareByAllTheirBytes) {
-    EXPECT_TRUE(IsEqualGUID(IID_IUnknown, IID_IUnknown));
-    EXPECT_FALSE(IsEqualGUID(IID_IUnknown, IID_IOleObject));
-    GUID g = CLSID_KorboChart;
-    EXPECT_TRUE(IsEqualGUID(g, CLSID_KorboChart));
-    g.Data4[7] ^= 1;
-    EXPECT_FALSE(IsEqualGUID(g, CLSID_KorboChart));
-    EXPECT_EQ(0x6B2E51A4u, CLSID_KorboChart.Data1);
-    EXPECT_EQ(static_cast<HRESULT>(0x80000004u), E_NOINTERFACE);
+TEST_F(ObjectCount, TheLastObjectClosesOnlyAFrameNobodyControls) {
+    struct Case {
+        int16_t userControl;
+        LONG objectsAfter;
+        LONG locks;
+        bool frameExists;
+        bool posted;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true}, {0, 0, 1, true, false}, {0, 1, 0, true, false},
+        {1, 0, 0, true, false}, {0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.userControl << c.objectsAfter << c.locks << c.frameExists);
+        HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
+        hwndServerFrame = frame;
+        bUserControl = c.userControl;
+        cObjects = c.objectsAfter + 1;
+        cLocks = c.locks;
+        if (!c.frameExists) DestroyWindow(frame);
+        DecrementObjectCount();
+        EXPECT_EQ(c.objectsAfter, cObjects);
+        MSG msg;
+        const bool posted = c.frameExists && PeekMessage(&msg, frame, WM_CLOSE, WM_CLOSE, PM_REMOVE);
+        EXPECT_EQ(c.posted, posted);
+        if (IsWindow(frame)) DestroyWindow(frame);
+        hwndServerFrame = HWND{};
+    }
 }
 
-TEST_F(Com, ClipboardFormatsAreNumberedOncePerNameWithoutRegardToCase) {
+TEST_F(ObjectCount, TheChartClassIdIsStoredInThePublishedByteOrder) {
+    BYTE b[16];
+    GuidToBytes(CLSID_KorboChart, b);
+    const BYTE want[16] = {0xA4, 0x51, 0x2E, 0x6B, 0xD0, 0x93, 0x7E, 0x4C,
+                           0xA1, 0x5B, 0x2F, 0x08, 0xC9, 0xE3, 0xD4, 0x17};
+    EXPECT_EQ(0, std::memcmp(want, b, 16));
+    EXPECT_TRUE(IsEqualGUID(CLSID_KorboChart, GuidFromBytes(b)));
+    EXPECT_EQ(static_cast<HRESULT>(0x80000004u), E_NOINTERFACE);
+    EXPECT_EQ(static_cast<HRESULT>(0x80000001u), E_NOTIMPL);
+}
+
+TEST_F(ObjectCount, ClipboardFormatsAreNumberedOncePerNameWithoutRegardToCase) {
     EXPECT_EQ(0xC000u, RegisterClipboardFormat("Embed Source"));
     EXPECT_EQ(0xC001u, RegisterClipboardFormat("Object Descriptor"));
     EXPECT_EQ(0xC000u, RegisterClipboardFormat("EMBED SOURCE"));
     EXPECT_EQ(0u, RegisterClipboardFormat(""));
-}
-
-TEST_F(Com, CallsAreRecordedAndFailWhenAsked) {
-    EXPECT_EQ(23, HIWORD(OleBuildVersion()));
-    EXPECT_EQ(S_OK, OleInitialize(nullptr));
-    DWORD cookie = 0;
-    IMalloc* malloc = nullptr;
-    ASSERT_EQ(S_OK, CoGetMalloc(MEMCTX_TASK, &malloc));
-    ImpIClassFactory* factory = NewClassFactory();
-    factory->AddRef();
-    EXPECT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie));
-    EXPECT_NE(0u, cookie);
-    ComFailCall("OleInitialize");
-    ComFailCall("OleBuildVersion");
-    EXPECT_EQ(E_FAIL, OleInitialize(nullptr));
-    EXPECT_NE(23, HIWORD(OleBuildVersion()));
-    ASSERT_GE(ComCallLog().size(), 4u);
-    EXPECT_EQ("CoRegisterClassObject", ComCallLog()[3].name);
-    factory->Release();
-}
-
-TEST_F(Com, TheLastObjectClosesAFrameNobodyControls) {
-    HWND frame = CreateWindowHeadless("KorboFrame", "", HWND{});
-    hwndFrame = frame;
-    cObjects = 2;
-    bUserControl = 0;
-    DecrementObjectCount();
-    MSG msg;
-    EXPECT_FALSE(PeekMessage(&msg, frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    cLocks = 1;
-    DecrementObjectCount();
-    EXPECT_FALSE(PeekMessage(&msg, frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    cLocks = 0;
-    cObjects = 1;
-    DecrementObjectCount();
-    EXPECT_TRUE(PeekMessage(&msg, frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    DestroyWindow(frame);
-    hwndFrame = HWND{};
+    char name[8];
+    EXPECT_EQ(7, GetClipboardFormatName(0xC000, name, sizeof name));
+    EXPECT_STREQ("Embed S", name);
+    EXPECT_EQ(0, GetClipboardFormatName(CF_TEXT, name, sizeof name));
 }
 
 } // namespace

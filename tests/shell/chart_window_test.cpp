@@ -31,6 +31,9 @@ struct Recorder final : IOleAdviseHolder {
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
+    HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
     HRESULT SendOnRename(IMoniker*) override { log->push_back("rename"); return S_OK; }
     HRESULT SendOnSave() override { log->push_back("save"); return S_OK; }
     HRESULT SendOnClose() override { log->push_back("close"); return S_OK; }
@@ -41,6 +44,9 @@ struct DataRecorder final : IDataAdviseHolder {
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
+    HRESULT Advise(IDataObject*, FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
     HRESULT SendOnDataChange(IDataObject*, DWORD, DWORD) override { log->push_back("data"); return S_OK; }
 };
 struct SiteRecorder final : IOleClientSite {
@@ -50,6 +56,9 @@ struct SiteRecorder final : IOleClientSite {
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT SaveObject() override { log->push_back("saveobject"); return S_OK; }
+    HRESULT GetMoniker(DWORD, DWORD, IMoniker** ppmk) override { *ppmk = nullptr; return E_NOTIMPL; }
+    HRESULT GetContainer(IOleContainer** pp) override { *pp = nullptr; return E_NOTIMPL; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
     HRESULT ShowObject() override { log->push_back("show"); return S_OK; }
     HRESULT OnShowWindow(BOOL f) override { log->push_back(f ? "shown" : "hidden"); return S_OK; }
 };

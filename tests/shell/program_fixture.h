@@ -9,7 +9,7 @@
 #include "exchange/printer_setup.h"
 #include "files/chart_v400.h"
 #include "platform/fs.h"
-#include "ole/com.h"
+#include "platform/com.h"
 #include "ole/server.h"
 #include "platform/mdi.h"
 #include "platform/print.h"
@@ -51,6 +51,8 @@ protected:
     }
     void TearDown() override {
         End();
+        // The program's end leaves the COM layer's tables and allocators empty.
+        for (const std::string& fault : ComLayerFaults()) ADD_FAILURE() << fault;
         // The printer the frame chose goes with the program, so that later tests' charts
         // do not give it device blocks.
         kit::ReleasePrinterBlocks();

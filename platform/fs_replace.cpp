@@ -1,4 +1,4 @@
-#include "files/fs_replace.h"
+#include "platform/fs_replace.h"
 
 #include "platform/fs.h"
 
