@@ -83,18 +83,6 @@ std::vector<HandleCall>& ObjectHandleCalls() {
 void HideObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, false}); }
 void ShowObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, true}); }
 
-void InvalidateLineBandChart() {
-    ++nLineBandInvalidations;
-    InvalidateLineArea();
-}
-
-void InvalidateLineBand() { InvalidateLineBandChart(); }
-
-void InvalidateLineRange(int, int) {
-    ++nLineRangeInvalidations;
-    InvalidateLineArea();
-}
-
 void ResetClickStandIns() {
     LegendClicks().clear();
     AsOfDateClicks().clear();

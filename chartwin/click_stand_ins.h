@@ -3,6 +3,8 @@
 // the click routines answer what a test sets.
 #pragma once
 
+#include "render/invalidate.h" // the line-band invalidators
+
 #include "platform/win.h"
 
 #include <cstdint>
@@ -62,13 +64,6 @@ std::vector<HandleCall>& ObjectHandleCalls();
 constexpr UINT CMD_NEXTTOOL = 100;
 inline int nNextToolCommands = 0;
 
-// Line-band invalidation: the band of Select_LineNo, of one line, of a line range. Each
-// counts and redraws the line area.
-void InvalidateLineBandChart();
-void InvalidateLineBand();
-void InvalidateLineRange(int first, int last);
-inline int nLineBandInvalidations = 0;
-inline int nLineRangeInvalidations = 0;
 
 // Forgets every record (between tests).
 void ResetClickStandIns();

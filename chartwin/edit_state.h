@@ -28,11 +28,3 @@ inline int16_t bPlacePictureArmed = 0;
 inline int16_t& bPlacingPicture = bPlacePictureArmed;
 // The selected picture, -1 none.
 inline int16_t nSelPicture = -1;
-
-// The left button is held down over a chart pane.
-inline int16_t bMouseDown = 0;
-// The start of a pending connection: its line and the symbol's position there, -1 none.
-inline int16_t nConnectLine = -1;
-inline int16_t nConnectSym = -1;
-// The toolbox has a palette entry picked that the next click applies.
-inline int16_t bSymRowPicked = 0;

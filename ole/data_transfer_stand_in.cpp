@@ -1,9 +1,5 @@
 #include "ole/data_transfer_stand_in.h"
 
-namespace {
-const IID IID_IDropSource{0x00000121, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-} // namespace
-
 HRESULT ImpIDropSource::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_FAIL;
     *ppv = nullptr;

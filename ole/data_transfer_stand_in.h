@@ -4,15 +4,12 @@
 // and the drop source only counts its references.
 #pragma once
 
-#include "ole/com.h"
+#include "platform/com.h"
 
 #include <vector>
 
-struct IDropSource : IUnknown {};
-
 constexpr DWORD DROPEFFECT_NONE = 0;
 constexpr DWORD DROPEFFECT_COPY = 1;
-constexpr HRESULT DRAGDROP_S_DROP = 0x00040100;
 
 // The drop source of a chart drag: its own reference count, deleted at the last Release.
 class ImpIDropSource final : public IDropSource {
@@ -20,6 +17,8 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
+    HRESULT QueryContinueDrag(BOOL, DWORD) override { return S_OK; }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
     static inline int live = 0;
 
 private:

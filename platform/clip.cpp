@@ -33,6 +33,11 @@ Store& store() {
     return s;
 }
 
+const Surface* bitmapSurface(HBITMAP b) {
+    GdiObject* o = b ? FindGdiObjectOf(b, GdiObject::Kind::Bitmap) : nullptr;
+    return o && o->bitmap ? o->bitmap.get() : nullptr;
+}
+
 // Frees what one entry owns: a metafile picture's metafile with its block, a bitmap, or
 // a plain block.
 void freeEntry(const Entry& e) {
@@ -58,11 +63,6 @@ void freeAll() {
     std::vector<Entry> gone;
     gone.swap(s.entries);
     for (const Entry& e : gone) freeEntry(e);
-}
-
-const Surface* bitmapSurface(HBITMAP b) {
-    GdiObject* o = b ? FindGdiObjectOf(b, GdiObject::Kind::Bitmap) : nullptr;
-    return o && o->bitmap ? o->bitmap.get() : nullptr;
 }
 
 Entry* find(UINT format) {

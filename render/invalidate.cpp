@@ -2,6 +2,7 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/invert_column_body.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/pane_state.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -24,9 +25,13 @@ int nLineAreaInvalidations;
 int nLinesAndLegendInvalidations;
 int nColumnHeadingInvalidations;
 int nLineBandInvalidations;
+int nLineBandPanesInvalidations;
 int nLineBandChartInvalidations;
 int nLineRangeInvalidations;
 int nLegendInvalidations;
+int nTitleBlockInvalidations;
+int nDateHeadingInvalidations;
+int nLastBandLine = -1;
 RECT rcInvalid{};
 
 namespace {
@@ -195,6 +200,7 @@ void GetColumnHeadingRect() {
 
 int InvalidateLineBand() {
     ++nLineBandInvalidations;
+    if (lpSched) nLastBandLine = lpSched->Select_LineNo;
     SCHED* ps = chart();
     if (!ps) return 0;
     SCHED& s = *ps;
@@ -212,7 +218,8 @@ int InvalidateLineBand() {
 }
 
 int InvalidateLineBandPanes() {
-    ++nLineBandInvalidations;
+    ++nLineBandPanesInvalidations;
+    if (lpSched) nLastBandLine = lpSched->Select_LineNo;
     SCHED* ps = chart();
     if (!ps) return 0;
     SCHED& s = *ps;
@@ -231,6 +238,7 @@ int InvalidateLineBandPanes() {
 
 void InvalidateLineBandChart() {
     ++nLineBandChartInvalidations;
+    if (lpSched) nLastBandLine = lpSched->Select_LineNo;
     SCHED* ps = chart();
     if (!ps) return;
     SCHED& s = *ps;
@@ -308,6 +316,7 @@ int InvalidateColumnHeadings() {
 }
 
 void InvalidateTitleBlock() {
+    ++nTitleBlockInvalidations;
     SCHED* ps = chart();
     if (!ps) return;
     SCHED& s = *ps;
@@ -324,6 +333,7 @@ void InvalidateTitleBlock() {
 }
 
 void InvalidateDateHeadings() {
+    ++nDateHeadingInvalidations;
     SCHED* ps = chart();
     if (!ps) return;
     SCHED& s = *ps;

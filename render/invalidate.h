@@ -56,7 +56,12 @@ extern int nChartInvalidations;
 extern int nLineAreaInvalidations;
 extern int nLinesAndLegendInvalidations;
 extern int nColumnHeadingInvalidations;
-extern int nLineBandInvalidations;      // InvalidateLineBand and InvalidateLineBandPanes
-extern int nLineBandChartInvalidations; // InvalidateLineBandChart
+extern int nLineBandInvalidations;
+extern int nLineBandPanesInvalidations;
+extern int nLineBandChartInvalidations;
 extern int nLineRangeInvalidations;
 extern int nLegendInvalidations;
+extern int nTitleBlockInvalidations;
+extern int nDateHeadingInvalidations;
+// The selected line (Select_LineNo) of the last band request.
+extern int nLastBandLine;

@@ -1,7 +1,8 @@
 // Copying the whole chart: to the clipboard as a metafile (262) or as an object (283),
 // dragged out as an object (191), and the main pane as a bitmap (279).
 #include "chartwin/panes.h"
-#include "chartwin/selection_stand_in.h"
+#include "chartwin/hit_tests.h"
+#include "chartwin/symbol_edit.h"
 #include "core/current_chart.h"
 #include "core/messages.h"
 #include "core/sched.h"

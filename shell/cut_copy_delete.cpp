@@ -7,7 +7,8 @@
 #include "chartwin/free_text_stand_in.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/pane_state.h"
-#include "chartwin/selection_stand_in.h"
+#include "chartwin/hit_tests.h"
+#include "chartwin/symbol_edit.h"
 #include "chartwin/symbol_selection.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -21,7 +22,7 @@
 #include "shell/command_rules.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
-#include "shell/legend_stand_in.h"
+#include "render/legend.h"
 #include "shell/menu_state.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "chartwin/as_of_highlight.h"
 #include "chartwin/chart_modes.h"
 #include "chartwin/edit_state.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/pane_state.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"

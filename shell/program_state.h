@@ -119,8 +119,6 @@ struct ProgramState {
     int16_t bKeepSelection = 0;
     // The next title-block invalidation covers only the title rectangle.
     int16_t bTitleRectOnly = 0;
-    // A chart window holds a DC for drag feedback (cleared by the invalidators).
-    int16_t bDragDcHeld = 0;
     HCURSOR hCursorCurrent;
     int16_t nPaneWidth = 0;
     int16_t nPaneHeight = 0;
@@ -217,17 +215,11 @@ inline HWND& hwndCurrentPane = theProgram.hwndCurrentPane;
 inline HWND& hwndEditPane = theProgram.hwndEditPane;
 inline int16_t& bKeepSelection = theProgram.bKeepSelection;
 inline int16_t& bTitleRectOnly = theProgram.bTitleRectOnly;
-inline int16_t& bDragDcHeld = theProgram.bDragDcHeld;
-inline int16_t& bDragFeedback = theProgram.bDragDcHeld;
 inline HCURSOR& hCursorCurrent = theProgram.hCursorCurrent;
 inline int16_t& nPaneWidth = theProgram.nPaneWidth;
 inline int16_t& nPaneHeight = theProgram.nPaneHeight;
 inline int16_t& nLastScrollStepX = theProgram.nLastScrollStepX;
 inline int16_t& nLastScrollStepY = theProgram.nLastScrollStepY;
-
-// The horizontal grid dialog edits the chart's defaults (1) or the selected lines'
-// overrides (0; Set Grid Line clears it before its dialog).
-inline int16_t bHorzGridChart = 0;
 
 // A box with OK and the caption "Debug Message" (or "debug message" when lowerCaption),
 // shown only while the diagnostic boxes are on.

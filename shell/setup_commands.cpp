@@ -1,6 +1,7 @@
 // The Setup menu's grid, chart element, title, page number, legend and symbol size
 // commands, the grid line of the selected task lines, and the requests of the toolbox.
 #include "chartwin/edit_state.h"
+#include "chartwin/mouse_state.h"
 #include "core/current_chart.h"
 #include "core/palette.h"
 #include "core/sched.h"
@@ -9,7 +10,7 @@
 #include "platform/win.h"
 #include "render/device_colors.h"
 #include "render/invalidate.h"
-#include "render/legend_stand_in.h"
+#include "render/legend.h"
 #include "render/output.h"
 #include "render/title_lines.h"
 #include "shell/command_rules.h"

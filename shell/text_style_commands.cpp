@@ -16,7 +16,7 @@
 #include "render/free_texts.h"
 #include "render/fonts.h"
 #include "render/invalidate.h"
-#include "render/invalidate_areas.h"
+#include "render/invalidate.h"
 #include "render/output.h"
 #include "render/style_transfer.h"
 #include "shell/button_bar_state.h"

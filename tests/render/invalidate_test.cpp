@@ -3,6 +3,7 @@
 // exactly the pixels of a full repaint.
 #include "chartwin/chart_modes.h"
 #include "chartwin/invert_column_body.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/pane_state.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"

@@ -10,7 +10,8 @@
 #include "chartwin/free_text_stand_in.h"
 #include "chartwin/pane_state.h"
 #include "chartwin/panes.h"
-#include "chartwin/selection_stand_in.h"
+#include "chartwin/hit_tests.h"
+#include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"
 #include "core/page_count.h"
 #include "core/records.h"
@@ -22,7 +23,7 @@
 #include "render/output.h"
 #include "shell/column_stand_in.h"
 #include "shell/commands.h"
-#include "shell/legend_stand_in.h"
+#include "render/legend.h"
 #include "shell/main_menu.h"
 #include "exchange/metafile_clipboard.h"
 #include "platform/clip.h"
@@ -46,6 +47,15 @@ struct CountedData final : IDataObject {
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override { return --refs; }
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
     ULONG refs = 1;
 };
 
@@ -61,7 +71,6 @@ protected:
         DrawObjectDeleteCalls().clear();
         DeleteColumnCalls().clear();
         ColumnUndoCalls().clear();
-        DeleteLegendEntryCalls().clear();
         SortDialogCalls().clear();
         OleClipboardCalls().clear();
         DragLoopCalls().clear();
@@ -202,6 +211,7 @@ TEST_F(EditRowsTest, CutAndCopyOfOtherElements) {
         s.nSelSymLast = 0;
         s.nSelLineLast = -1;
         s.nSelLegend = 3;
+        s.nLegendLast = 4;
         nActiveFreeText = 2;
         bPasteHasLines = 1;
         s.bModified = 0;
@@ -210,7 +220,8 @@ TEST_F(EditRowsTest, CutAndCopyOfOtherElements) {
         EXPECT_EQ(1, S().bModified);
         EXPECT_EQ(c.selectionCalls, SelectionServiceCalls());
         EXPECT_EQ(c.freeTextCalls, FreeTextServiceCalls());
-        EXPECT_EQ(c.legendCalls, DeleteLegendEntryCalls());
+        // The legend entry goes only when the legend is what is selected.
+        EXPECT_EQ(4 - static_cast<int>(c.legendCalls.size()), S().nLegendLast);
         if (c.command == CMD_COPYLINES) {
             EXPECT_EQ(SEL_SYMBOL, S().nSelKind) << "a copy of a symbol does nothing else";
             EXPECT_EQ(1, bPasteHasLines);
@@ -391,9 +402,10 @@ TEST_F(EditRowsTest, DeleteOfTheLegendEntryRemovesItAsCutDoes) {
     ASSERT_TRUE(Start());
     S().nSelKind = SEL_LEGEND;
     S().nSelLegend = 2;
+    S().nLegendLast = 3;
     const int legend = nLegendInvalidations;
     Command(CMD_DELETE);
-    EXPECT_EQ(std::vector<int>{2}, DeleteLegendEntryCalls());
+    EXPECT_EQ(2, S().nLegendLast) << "entry 2 removed";
     EXPECT_EQ(-1, S().nSelLegend);
     EXPECT_EQ(legend + 1, nLegendInvalidations);
 }

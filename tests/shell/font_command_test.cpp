@@ -9,7 +9,7 @@
 #include "platform/gdi_test.h"
 #include "platform/print.h"
 #include "render/invalidate.h"
-#include "render/invalidate_areas.h"
+#include "render/invalidate.h"
 #include "shell/commands.h"
 #include "shell/font_command.h"
 #include "shell/selected_style.h"

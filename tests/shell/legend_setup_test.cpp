@@ -4,13 +4,14 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/edit_state.h"
+#include "chartwin/mouse_state.h"
 #include "core/chart_blocks.h"
 #include "platform/controls.h"
 #include "platform/dlg.h"
 #include "platform/gdi_test.h"
 #include "render/device_colors.h"
 #include "render/invalidate.h"
-#include "render/legend_stand_in.h"
+#include "render/legend.h"
 #include "render/output.h"
 #include "render/redo_flags.h"
 #include "shell/commands.h"
@@ -35,8 +36,6 @@ protected:
         ASSERT_TRUE(Start());
         kit::ChartBuilder().Lines(9);
         S().bModified = 0;
-        aLegendEntryTextCalls.clear();
-        aLegendOptionsCalls.clear();
     }
     SCHED& S() { return Chart(ActiveChart()); }
     void Entries(std::initializer_list<POINT> at) {
@@ -77,9 +76,6 @@ TEST_F(LegendTest, APressSelectsAndADoubleClickEdits) {
     EXPECT_EQ(1, LegendEntryClick(S().hwndMainPane, 100, 590, WM_LBUTTONDOWN));
     EXPECT_EQ(1, S().nSelLegend);
     EXPECT_EQ(SEL_LEGEND, S().nSelKind);
-    ASSERT_EQ(1u, aLegendEntryTextCalls.size());
-    EXPECT_EQ(1, aLegendEntryTextCalls[0].bHighlight);
-    EXPECT_EQ(1, aLegendEntryTextCalls[0].entry);
     EXPECT_GT(nUpdateMenusCalls, menus);
 
     // Cancel on an existing entry changes nothing.
@@ -256,9 +252,9 @@ TEST_F(LegendTest, SymbolSizesAndTheOtherSetupRows) {
         EXPECT_EQ(1, bRelayoutLines);
     }
 
+    // Legend Options opens its dialog.
+    kit::ExpectDialog("LEGOPTS", DialogScript().Cancel());
     Command(CMD_LEGENDOPTIONS);
-    ASSERT_EQ(1u, aLegendOptionsCalls.size());
-    EXPECT_EQ(hwndFrame, aLegendOptionsCalls[0]);
 
     for (UINT id : {CMD_SYMBOLDATEFORMAT, CMD_SYMBOLTEXTDEFAULTS}) {
         S().bModified = 0;

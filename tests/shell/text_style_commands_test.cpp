@@ -7,7 +7,7 @@
 #include "render/font_lists.h"
 #include "render/fonts.h"
 #include "render/invalidate.h"
-#include "render/invalidate_areas.h"
+#include "render/invalidate.h"
 #include "shell/button_bar_state.h"
 #include "shell/commands.h"
 #include "shell/selected_style.h"
