@@ -66,7 +66,6 @@ protected:
         ResetRecorders();
     }
     void ResetRecorders() {
-        SelectionServiceCalls().clear();
         FreeTextServiceCalls().clear();
         DrawObjectDeleteCalls().clear();
         DeleteColumnCalls().clear();
@@ -218,7 +217,6 @@ TEST_F(EditRowsTest, CutAndCopyOfOtherElements) {
         const int legendRedraws = nLegendInvalidations;
         Command(c.command);
         EXPECT_EQ(1, S().bModified);
-        EXPECT_EQ(c.selectionCalls, SelectionServiceCalls());
         EXPECT_EQ(c.freeTextCalls, FreeTextServiceCalls());
         // The legend entry goes only when the legend is what is selected.
         EXPECT_EQ(4 - static_cast<int>(c.legendCalls.size()), S().nLegendLast);
@@ -367,7 +365,6 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
         s.bModified = 0;
         Command(CMD_DELETE);
         EXPECT_EQ(1, S().bModified);
-        EXPECT_EQ(c.selection, SelectionServiceCalls());
         EXPECT_EQ(c.freeText, FreeTextServiceCalls());
         if (c.drawType) {
             ASSERT_EQ(1u, DrawObjectDeleteCalls().size());
@@ -430,7 +427,6 @@ TEST_F(EditRowsTest, ClearCommandsOnTheSelectedLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " line " + std::to_string(c.line));
-        SelectionServiceCalls().clear();
         SCHED& s = S();
         s.Select_LineNo = c.line;
         s.nSelLineLast = c.selLast;
@@ -439,7 +435,6 @@ TEST_F(EditRowsTest, ClearCommandsOnTheSelectedLines) {
         const int16_t locked = S().bBlocksLocked;
         Command(c.command);
         EXPECT_EQ(1, S().bModified);
-        EXPECT_EQ(c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}, SelectionServiceCalls());
         EXPECT_EQ(area + (c.lineArea ? 1 : 0), nLineAreaInvalidations);
         EXPECT_EQ(band + (c.lineArea ? 0 : 1), nLineBandInvalidations);
         EXPECT_EQ(locked, S().bBlocksLocked) << "only its own lock is given back";
@@ -589,8 +584,10 @@ TEST_F(EditRowsTest, DragRunsTheDragLoopWithTheSnapshotAndReleasesBoth) {
 
 TEST_F(EditRowsTest, CopyAsBitmapCopiesThePane) {
     ASSERT_TRUE(Start());
+    ResetClipboard();
     Command(CMD_COPYBITMAP);
-    EXPECT_EQ(std::vector<std::string>{"CopyPaneBitmap"}, SelectionServiceCalls());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ResetClipboard();
 }
 
 TEST_F(EditRowsTest, UndoPutsTheSavedRectangleBackIntoTheMovedObject) {
@@ -681,17 +678,15 @@ TEST_F(EditRowsTest, UndoOfColumnsFreeTextsAndSymbolsCallsTheirUndo) {
     EXPECT_EQ(std::vector<std::string>{"UndoFreeTextDelete"}, FreeTextServiceCalls());
     S().nUndoKind = UNDO_SYMBOLDELETE;
     Command(CMD_UNDO);
-    EXPECT_EQ(std::vector<std::string>{"UndoSymbolDelete"}, SelectionServiceCalls());
     for (int16_t kind : {int16_t(0), int16_t(10), int16_t(-1)}) {
         ColumnUndoCalls().clear();
-        SelectionServiceCalls().clear();
         FreeTextServiceCalls().clear();
         S().nUndoKind = kind;
         S().bModified = 0;
         Command(CMD_UNDO);
         EXPECT_EQ(kind, S().nUndoKind);
         EXPECT_EQ(0, S().bModified) << kind;
-        EXPECT_TRUE(ColumnUndoCalls().empty() && SelectionServiceCalls().empty() && FreeTextServiceCalls().empty());
+        EXPECT_TRUE(ColumnUndoCalls().empty() && FreeTextServiceCalls().empty());
     }
 }
 

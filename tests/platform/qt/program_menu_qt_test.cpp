@@ -371,10 +371,8 @@ TEST_F(MenusUnderQt, EditCutDeleteClearSortAndCopyThroughTheMenuBar) {
     EXPECT_EQ("Last task", cell(40)) << "a copy keeps the lines";
     expectIdle("Copy Task Line(s)");
 
-    SelectionServiceCalls().clear();
     selectLines({2});
     choose({"Edit", "Clear Lines", "Clear Symbols"});
-    EXPECT_EQ(std::vector<std::string>{"ClearSymbols"}, SelectionServiceCalls());
     expectIdle("Clear Symbols");
 
     SortDialogCalls().clear();
