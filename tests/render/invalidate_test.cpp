@@ -12,6 +12,7 @@
 #include "render/chart_mapping.h"
 #include "render/invalidate.h"
 #include "shell/program_state.h"
+#include "tests/kit/builder.h"
 #include "tests/kit/chart_objects.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/kit/task_line_chart.h"
@@ -224,7 +225,12 @@ class PartialRepaint : public kit::PaintTest {
         kit::AddLegendEntry(s, 0, 1, 0, "legend text");
         kit::AddFreeText(s, {"free text"}, 6000, 6000, 7000, 6500);
         std::strcpy(s.szTitle1, "Title");
+        std::strcpy(s.aLeftCols[0].szColHead1, "Task");
         kit::PaintPane(pane);
+    }
+    void TearDown() override {
+        nSelHeadSide = nSelHeadColumn = -1;
+        kit::PaintTest::TearDown();
     }
     std::vector<uint32_t> pixels() {
         const Surface& img = *GetWindowSurface(pane);
@@ -244,7 +250,15 @@ TEST_F(PartialRepaint, EachInvalidatorLeavesTheFullRepaintsPixels) {
         std::function<void()> change;
         std::function<void()> invalidate;
     } cases[] = {
-        {"line band", [&] { s.Select_LineNo = 1; s.nBackColor = s.nBackColor; }, [] { InvalidateLineBand(); }},
+        {"line band", [&] { s.Select_LineNo = 1; kit::ChartBuilder().Cell(1, 0, 0, "Changed"); },
+         [] { InvalidateLineBand(); }},
+        {"line band panes", [&] { s.Select_LineNo = 0; kit::ChartBuilder().Cell(0, 0, 0, "Again"); },
+         [] { InvalidateLineBandPanes(); }},
+        {"line band chart", [&] { s.Select_LineNo = 2; }, [] { InvalidateLineBandChart(); }},
+        {"column heading", [&] { nSelHeadSide = 0; nSelHeadColumn = 0; std::strcpy(s.aLeftCols[0].szColHead1, "Job"); },
+         [] { InvalidateColumnHeadings(); }},
+        {"left column block", [&] { kit::ChartBuilder().Cell(2, 0, 1, "X9"); }, [] { InvalidateColumnBlock(0); }},
+        {"line area panes", [] {}, [] { InvalidateLineAreaPanes(); }},
         {"line range", [] {}, [] { InvalidateLineRange(0, 2); }},
         {"legend", [&] { std::strcpy(s.aLegendText1[0], "changed legend"); }, [] { InvalidateLegend(); }},
         {"lines and legend", [&] { std::strcpy(s.aLegendText1[0], "again"); }, [] { InvalidateLinesAndLegend(); }},

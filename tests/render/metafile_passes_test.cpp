@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -85,6 +86,11 @@ TEST_F(MetafilePasses, AnExportedPagePlaysBackAsThePrintedPage) {
     ASSERT_FALSE(printed.empty());
     const std::vector<uint8_t> wmf = kit::PaintMetafile(s, (dir / "page.wmf").string());
     ASSERT_GT(wmf.size(), 18u);
+    // An independent reader takes the file too.
+    const std::string svg = (dir / "page.svg").string();
+    const int rc = std::system(("wmf2svg -o '" + svg + "' '" + (dir / "page.wmf").string() + "' >/dev/null 2>&1").c_str());
+    EXPECT_EQ(0, rc) << "wmf2svg (./dev installs libwmf-bin)";
+    EXPECT_TRUE(fs::exists(svg) && fs::file_size(svg) > 100);
 
     HDC dc = CreateCompatibleDC(HDC{});
     HBITMAP bm = CreateCompatibleBitmap(dc, printed.width(), printed.height());
@@ -174,6 +180,43 @@ TEST_F(MetafilePasses, AFailedSetUpDrawsNothingAndLeavesNothing) {
     EXPECT_EQ(dcs, GdiObjectCounters(GdiCount::DC).live);
     EXPECT_EQ(metas, GdiObjectCounters(GdiCount::MetafileDC).live);
     EXPECT_LE(GdiObjectCounters(GdiCount::Region).live, regions);
+}
+
+// The texts of an exported page stand where the printer pass puts them: the same strings
+// at positions within a pixel (the column texts, which a metafile lays out on its own, and
+// free texts, left-aligned in a metafile, aside).
+TEST_F(MetafilePasses, TheExportsTextsStandWhereThePrinterPutsThem) {
+    SCHED& s = S();
+    std::strcpy(s.szTitle1, "Title of the page");
+    std::strcpy(s.aLegendText1[0], "First entry");
+    std::strcpy(s.aLegendText2[1], "Second entry");
+    auto texts = [](const std::vector<GdiCall>& log) {
+        std::multimap<std::string, std::pair<int, int>> out;
+        for (const GdiCall& c : log)
+            if ((c.name == "TextOut" || c.name == "ExtTextOut") && c.args.size() >= 2 && !c.text.empty())
+                out.insert({c.text, {c.args[0], c.args[1]}});
+        return out;
+    };
+    GdiClearCallLog();
+    GdiLogAll(true);
+    kit::PrintPage(s);
+    GdiLogAll(false);
+    const auto printed = texts(GdiCallLog());
+    GdiClearCallLog();
+    GdiLogAll(true);
+    kit::PaintMetafile(s, (dir / "texts.wmf").string());
+    GdiLogAll(false);
+    const auto exported = texts(GdiCallLog());
+    int compared = 0;
+    for (const char* t : {"Title of the page", "First entry", "Second entry", "2/1", "5/1", "9/1", "Kickoff", "Alpha"}) {
+        auto a = printed.find(t), b = exported.find(t);
+        ASSERT_TRUE(a != printed.end()) << t;
+        ASSERT_TRUE(b != exported.end()) << t;
+        EXPECT_NEAR(a->second.first, b->second.first, 1) << t;
+        EXPECT_NEAR(a->second.second, b->second.second, 1) << t;
+        ++compared;
+    }
+    EXPECT_EQ(8, compared);
 }
 
 } // namespace
