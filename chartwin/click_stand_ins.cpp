@@ -1,6 +1,7 @@
 #include "chartwin/click_stand_ins.h"
 
 #include "chartwin/chart_modes.h"
+#include "chartwin/selection.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
 #include "platform/dlg.h"
@@ -29,7 +30,10 @@ BOOL LegendEntryClick(HWND pane, int x, int y, UINT msg) {
 
 void AsOfDateClick(HWND pane, UINT msg) {
     AsOfDateClicks().push_back({pane, msg, 0, 0, 0});
-    if (bChartLocked && lpSched && msg == WM_LBUTTONDOWN) lpSched->nSelKind = SEL_ASOFDATE;
+    if (bChartLocked && lpSched && msg == WM_LBUTTONDOWN) {
+        lpSched->nSelKind = SEL_ASOFDATE;
+        HighlightAsOfDate(pane, 1);
+    }
 }
 
 namespace {
@@ -44,10 +48,6 @@ void DateHeadRow1Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(1, p
 void DateHeadRow2Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(2, pane, msg, x, xDateLeft); }
 void DateHeadRow3Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(3, pane, msg, x, xDateLeft); }
 void DateHeadRow4Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(4, pane, msg, x, xDateLeft); }
-
-void HighlightAsOfDateRecorded(HWND pane, int bHighlight) {
-    AsOfDateClicks().push_back({pane, 0, 0, 0, bHighlight ? 1 : 0});
-}
 
 std::vector<DialogCall>& StandInDialogCalls() {
     static std::vector<DialogCall> v;

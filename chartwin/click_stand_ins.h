@@ -22,7 +22,8 @@ struct ClickCall {
 BOOL LegendEntryClick(HWND pane, int x, int y, UINT msg);
 inline int16_t bLegendClickHits = 0;
 std::vector<ClickCall>& LegendClicks();
-// The as-of date header's click: selects it (SEL_ASOFDATE) on a press; recorded.
+// The as-of date header's click: selects it (SEL_ASOFDATE) and highlights it on a press;
+// recorded.
 void AsOfDateClick(HWND pane, UINT msg);
 std::vector<ClickCall>& AsOfDateClicks();
 // The upper date-heading rows 1..4: recorded (extra = the row), the row selected on a
@@ -32,8 +33,6 @@ void DateHeadRow2Click(HWND pane, UINT msg, int x, int xDateLeft);
 void DateHeadRow3Click(HWND pane, UINT msg, int x, int xDateLeft);
 void DateHeadRow4Click(HWND pane, UINT msg, int x, int xDateLeft);
 std::vector<ClickCall>& HeadRowClicks();
-// The as-of header's highlight: recorded (extra = bHighlight).
-void HighlightAsOfDateRecorded(HWND pane, int bHighlight);
 
 // The line-description and symbol-text dialog procedures: recorded (msg), each answers
 // nDialogAnswer to WM_INITDIALOG's caller by ending at once.

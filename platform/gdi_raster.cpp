@@ -201,6 +201,8 @@ int64_t lineSteps(POINT p0, POINT p1) {
 // touch each pixel once: 1 = brush, 2 = pen.
 struct Mask {
     RECT area;
+    // The part of the area written so far (empty while nothing is): finishing scans it alone.
+    RECT touched{0, 0, 0, 0};
     std::vector<uint8_t> m;
     explicit Mask(const RECT& a) : area(a) {
         m.assign(static_cast<size_t>(std::max<LONG>(a.right - a.left, 0)) *
@@ -211,11 +213,27 @@ struct Mask {
         return &m[static_cast<size_t>(y - area.top) * static_cast<size_t>(area.right - area.left) +
                   static_cast<size_t>(x - area.left)];
     }
+    void touch(int x0, int x1, int y) {
+        if (x0 >= x1) return;
+        if (touched.left >= touched.right) {
+            touched = RECT{x0, y, x1, y + 1};
+            return;
+        }
+        touched.left = std::min<LONG>(touched.left, x0);
+        touched.right = std::max<LONG>(touched.right, x1);
+        touched.top = std::min<LONG>(touched.top, y);
+        touched.bottom = std::max<LONG>(touched.bottom, y + 1);
+    }
+    void set(int x, int y, uint8_t v) {
+        *at(x, y) = v;
+        touch(x, x + 1, y);
+    }
     void spans(const std::vector<Span>& sp, uint8_t v) {
         for (const Span& s : sp) {
             if (s.y < area.top || s.y >= area.bottom) continue;
             int a = std::max<int>(s.x0, area.left), b = std::min<int>(s.x1, area.right);
             for (int x = a; x < b; ++x) *at(x, s.y) = v;
+            touch(a, b, s.y);
         }
     }
 };
@@ -273,7 +291,7 @@ public:
                 bool on = styleOn(pat, pos + i);
                 if (!on && !opaque) return;
                 if (mask_) {
-                    *mask_->at(x, y) = on ? 2 : 3;
+                    mask_->set(x, y, on ? 2 : 3);
                     return;
                 }
                 uint32_t* p = row(s_, y) + x;
@@ -287,7 +305,7 @@ public:
         if (!mask_) return;
         uint32_t brushFg = PixelFromColor(a_.brush.color), bk = PixelFromColor(a_.bkColor);
         uint32_t penFg = PixelFromColor(a_.pen.color);
-        const RECT& ar = mask_->area;
+        const RECT& ar = mask_->touched;
         for (int y = ar.top; y < ar.bottom; ++y)
             for (int x = ar.left; x < ar.right; ++x) {
                 uint8_t v = *mask_->at(x, y);

@@ -22,6 +22,7 @@
 // Start-up registers the program's window classes, so this is a program of its own.
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/dates.h"
 #include "core/defaults.h"
 #include "core/records.h"
 #include "core/sched.h"
@@ -48,7 +49,9 @@
 #include "shell/status_bar.h"
 #include "shell/status_notice.h"
 #include "shell/program_state.h"
+#include "chartwin/mouse_state.h"
 #include "chartwin/pane_state.h"
+#include "render/chart_mapping.h"
 #include "shell/startup.h"
 #include "tests/bench/paint_bench_chart.h"
 #include "tests/kit/child/child_process.h"
@@ -346,6 +349,60 @@ void BM_LineDownScroll100(benchmark::State& state) {
     state.counters["steps"] = benchmark::Counter(double(moved), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LineDownScroll100)->Unit(benchmark::kMillisecond);
+
+// (c2) An add drag of 200 moves along line 3 of the main pane at 100 %, against a floor
+// of the two XOR lines drawn on the pane's DC and one DateFromChartOffset per move.
+constexpr int kDragMoves = 200;
+
+void BM_AddDrag200Moves(benchmark::State& state) {
+    SCHED* s = &programAtTop();
+    const HWND pane = s->hwndMainPane;
+    LockChartBlocks();
+    const int y = LogicalToDeviceY(s->lpTaskLines[3].nLineY);
+    const int left = LogicalToDeviceX(s->nDateLeft) + 5;
+    RECT client{};
+    GetClientRect(pane, &client);
+    const int span = std::max(10, static_cast<int>(client.right) - left - 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SendMessage(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(left, y));
+        state.ResumeTiming();
+        for (int i = 1; i <= kDragMoves; ++i)
+            SendMessage(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(left + span * i / kDragMoves, y));
+        state.PauseTiming();
+        POINT frame{client.right + 5, 20};
+        ClientToScreen(pane, &frame);
+        SendMessage(pane, WM_NCLBUTTONUP, HTVSCROLL, MAKELPARAM(frame.x, frame.y));
+        InvalidateRect(pane, nullptr, TRUE);
+        RunMessageLoop(true);
+        state.ResumeTiming();
+    }
+    state.counters["per_move_us"] =
+        benchmark::Counter(double(kDragMoves), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddDrag200Moves)->Unit(benchmark::kMillisecond);
+
+void BM_AddDragFloor200Moves(benchmark::State& state) {
+    SCHED* s = &programAtTop();
+    const HWND pane = s->hwndMainPane;
+    const int top = LogicalToDeviceY(s->nLinesTop), bottom = LogicalToDeviceY(s->nLinesBottom);
+    const int left = LogicalToDeviceX(s->nDateLeft) + 5;
+    for (auto _ : state) {
+        for (int i = 1; i <= kDragMoves; ++i) {
+            HDC dc = GetDC(pane);
+            SetROP2(dc, R2_NOT);
+            MoveToEx(dc, left + i - 1, top, nullptr);
+            LineTo(dc, left + i - 1, bottom);
+            MoveToEx(dc, left + i, top, nullptr);
+            LineTo(dc, left + i, bottom);
+            ReleaseDC(pane, dc);
+            DateFromChartOffset(i * 24, FALSE, i * 60);
+        }
+    }
+    InvalidateRect(pane, nullptr, TRUE);
+    RunMessageLoop(true);
+}
+BENCHMARK(BM_AddDragFloor200Moves)->Unit(benchmark::kMillisecond);
 
 // (d) One full repaint of the main pane.
 void BM_FullRepaintMainPane(benchmark::State& state) {

@@ -265,6 +265,31 @@ TEST_F(Mouse, TheRightButtonTogglesFitInWindowAroundTheClick) {
     EXPECT_EQ(0, S().bRecentre) << "the next paint centred on it";
 }
 
+TEST_F(Mouse, ASavedZoomOutsideTheMenuSendsNothing) {
+    Open();
+    zoom(0);
+    nSavedZoom = 66;
+    rclick(POINT{400, 300});
+    EXPECT_EQ(0, S().nZoom);
+}
+
+TEST_F(Mouse, AutoScrollDoesNothingBeyondTheDateAreasRightEdge) {
+    Open();
+    // Maximised at 100 % the scroll bar lies right of the date area's right edge.
+    press(ptOnLine(3, xOfDate(2, 1, 1991)));
+    dragTo(ptOnLine(3, xOfDate(3, 1, 1991)), 9);
+    POINT bar{0, 0};
+    RECT w{};
+    GetWindowRect(mainPane(), &w);
+    bar.x = w.right - 3;
+    ScreenToClient(mainPane(), &bar);
+    if (bar.x <= ptChart(S().nDateRight, 0).x) GTEST_SKIP() << "the date area reaches under the bar here";
+    const int16_t before = S().nScrollXRight;
+    ncMove(mainPane(), HTVSCROLL);
+    EXPECT_EQ(before, S().nScrollXRight);
+    ncRelease(mainPane(), HTVSCROLL);
+}
+
 TEST_F(Mouse, TheRightButtonDoesNothingInTheFrozenView) {
     Open();
     freeze(true);

@@ -124,7 +124,6 @@ TEST_F(Selection, EveryFeedbackRemovedLeavesNoTrace) {
     expectSame(clean, pixels(), "the page number drawn plain again");
     press(ptAsOf());
     ASSERT_EQ(SEL_ASOFDATE, S().nSelKind);
-    HighlightAsOfDate(mainPane(), 1);
     EXPECT_NE(0, kit::CountDifferentPixels(clean, pixels()));
     ClearSelection();
     expectSame(clean, pixels(), "the as-of date drawn plain again");

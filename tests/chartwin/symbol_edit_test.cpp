@@ -4,6 +4,7 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/mouse_state.h"
+#include "chartwin/selection.h"
 #include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -186,6 +187,27 @@ TEST_F(SymbolEdit, BadReferencesAreSkippedNotFollowed) {
     DeleteSymbol(3, 127);
     DeleteSymbol(9000, 0);
     UndoSymbolDelete();
+}
+
+TEST_F(SymbolEdit, DamagedGeometryIsHarmless) {
+    kit::ChartBuilder().Symbols(3, 4);
+    SCHED& s = S();
+    for (int32_t span : {0, 0x7FFFFFFF})
+        for (int32_t o : {0, 1, 5000, 0x7FFF}) (void)AddSymbolOffset(o, span, 0, 1440);
+    s.nDateRight = s.nDateLeft;
+    s.lSpanDays = 0x7FFFFFFF;
+    s.Select_LineNo = 3;
+    bConnectNextSymbol = 0;
+    ASSERT_TRUE(GrowSymbols());
+    LockChartBlocks();
+    EXPECT_EQ(1, AddSymbolAtMouse());
+    s.nLinesPerPage = 0;
+    list({{3, 0}});
+    DeleteSelectedSymbols();
+    s.nLinesPerPage = 20;
+    s.nCurPage = 99; // a page past the end
+    DeleteSelectedSymbols();
+    EXPECT_EQ(4, lastSym(3));
 }
 
 // The Delete command's one pass equals the one-at-a-time deletion on random charts.
