@@ -57,6 +57,7 @@ bool isPrintLine(const char* line) {
     static const char kWord[] = "@PRINT";
     for (int i = 0; i < 6; ++i) {
         char c = line[i];
+        if (c == '\0') return false;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c != kWord[i]) return false;
     }

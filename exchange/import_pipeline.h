@@ -6,6 +6,7 @@
 
 #include "core/daterec.h"
 #include "platform/base.h"
+#include "shell/file_state.h"
 
 #include <cstdint>
 
@@ -22,6 +23,9 @@ enum IMPORTKIND : int16_t {
     IMP_CUSTOM = 8,
     IMP_EXPANDED10 = 9,
 };
+
+// The load dispatcher asks for the import file (else it opens the chart's file name).
+inline int16_t& bAskForFile = bAskFileName;
 
 // The highest task-line index an import fills.
 constexpr int kLastImportLine = 7999;

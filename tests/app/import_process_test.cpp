@@ -163,15 +163,17 @@ TEST(ImportProcess, HostileFilesNeitherCrashNorHang) {
         many,
         kHeader + std::string(5000, ','),
         kHeader + "\"unterminated,1/5/2024\r\n",
+        // Dates at the ends of what a date can be: the chart spans them.
+        "1,Far,Owner,4,5,6,7,8,9,10,11,1/5/1000,3/10/32767\r\n1,Far,2024,1,1,0,a,b,c,d,e,f,32767,12,31,24\r\n",
     };
     int k = 0;
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(k++);
         KorboSandbox box(root());
         const fs::path csv = writeFile(box.driveC / "hostile.csv", bytes);
-        for (const char* word : {"/basic", "/expanded"}) {
+        for (const char* word : {"/basic", "/expanded", "/projectcsv", "/timelinecsv"}) {
             SCOPED_TRACE(word);
-            const Seen r = korbo(box, {csv.string(), word}, 1000);
+            const Seen r = korbo(box, {csv.string(), word}, 600);
             ASSERT_TRUE(r.run.exited) << describe(r.run);
             EXPECT_EQ(0, r.run.code) << describe(r.run);
             EXPECT_TRUE(r.boxes.empty() || contains(r.boxes, "Problem allocating memory")) << r.boxes;
