@@ -296,10 +296,7 @@ HRESULT CoLockObjectExternal(IUnknown* pUnk, BOOL fLock, BOOL fLastUnlockRelease
         return S_OK;
     }
     auto it = externalLocks.find(pUnk);
-    if (it == externalLocks.end()) {
-        ComLayerFault("CoLockObjectExternal: unlock without a lock");
-        return E_UNEXPECTED;
-    }
+    if (it == externalLocks.end()) return E_UNEXPECTED;
     if (--it->second == 0) externalLocks.erase(it);
     // The object stays alive through the reference the lock held until the end.
     tellConnection(pUnk, false, fLastUnlockReleases);

@@ -554,7 +554,7 @@ void ComObjectGone();
 // Blocks still held from the task and the shared allocator.
 int ComAllocatorBlocks(DWORD context);
 // Misuse the layer saw: a double or foreign free, tables left full at the last
-// OleUninitialize, an unlock without a lock. Empty when all went well.
+// OleUninitialize. Empty when all went well.
 const std::vector<std::string>& ComLayerFaults();
 void ComLayerFault(std::string what);
 // Entries in the class table and the running-object table.

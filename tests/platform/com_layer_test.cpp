@@ -147,8 +147,7 @@ TEST_F(ComLayer, AnExternalLockHoldsAReferenceAndAStrongConnection) {
     EXPECT_EQ(S_OK, CoLockObjectExternal(&plain, FALSE, FALSE));
     EXPECT_EQ(0, plain.added);
     EXPECT_EQ(E_UNEXPECTED, CoLockObjectExternal(&plain, FALSE, FALSE));
-    EXPECT_EQ(1u, ComLayerFaults().size());
-    ResetComLibrary();
+    EXPECT_EQ(1u, plain.refs);
 }
 
 TEST_F(ComLayer, TheAllocatorsCountTheirBlocksAndSeeMisuse) {
