@@ -7,48 +7,6 @@
 #include "platform/dlg.h"
 #include "render/invalidate.h"
 
-std::vector<ClickCall>& LegendClicks() {
-    static std::vector<ClickCall> v;
-    return v;
-}
-
-std::vector<ClickCall>& AsOfDateClicks() {
-    static std::vector<ClickCall> v;
-    return v;
-}
-
-std::vector<ClickCall>& HeadRowClicks() {
-    static std::vector<ClickCall> v;
-    return v;
-}
-
-BOOL LegendEntryClick(HWND pane, int x, int y, UINT msg) {
-    LegendClicks().push_back({pane, msg, x, y, 0});
-    if (bLegendClickHits && bChartLocked && lpSched && msg == WM_LBUTTONDOWN) lpSched->nSelKind = SEL_LEGEND;
-    return bLegendClickHits ? TRUE : FALSE;
-}
-
-void AsOfDateClick(HWND pane, UINT msg) {
-    AsOfDateClicks().push_back({pane, msg, 0, 0, 0});
-    if (bChartLocked && lpSched && msg == WM_LBUTTONDOWN) {
-        lpSched->nSelKind = SEL_ASOFDATE;
-        HighlightAsOfDate(pane, 1);
-    }
-}
-
-namespace {
-void headRow(int row, HWND pane, UINT msg, int x, int xDateLeft) {
-    HeadRowClicks().push_back({pane, msg, x, xDateLeft, row});
-    static constexpr int16_t kinds[4] = {SEL_HEADROW1, SEL_HEADROW2, SEL_HEADROW3, SEL_HEADROW4};
-    if (bChartLocked && lpSched && msg == WM_LBUTTONDOWN) lpSched->nSelKind = kinds[row - 1];
-}
-} // namespace
-
-void DateHeadRow1Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(1, pane, msg, x, xDateLeft); }
-void DateHeadRow2Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(2, pane, msg, x, xDateLeft); }
-void DateHeadRow3Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(3, pane, msg, x, xDateLeft); }
-void DateHeadRow4Click(HWND pane, UINT msg, int x, int xDateLeft) { headRow(4, pane, msg, x, xDateLeft); }
-
 std::vector<DialogCall>& StandInDialogCalls() {
     static std::vector<DialogCall> v;
     return v;
@@ -72,7 +30,6 @@ int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPAR
     return nStandInDialogAnswer;
 }
 
-BOOL DescEditDlgProc(HWND dlg, UINT msg, WPARAM, LPARAM) { return standIn("DescEditDlgProc", dlg, msg); }
 BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM, LPARAM) { return standIn("SymTextDlgProc", dlg, msg); }
 
 std::vector<HandleCall>& ObjectHandleCalls() {
@@ -84,12 +41,8 @@ void HideObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().pus
 void ShowObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, true}); }
 
 void ResetClickStandIns() {
-    LegendClicks().clear();
-    AsOfDateClicks().clear();
-    HeadRowClicks().clear();
     StandInDialogCalls().clear();
     ObjectHandleCalls().clear();
-    bLegendClickHits = 0;
     nStandInDialogAnswer = 0;
     nNextToolCommands = 0;
     nLineBandInvalidations = nLineRangeInvalidations = 0;

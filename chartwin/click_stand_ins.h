@@ -4,6 +4,9 @@
 #pragma once
 
 #include "render/invalidate.h" // the line-band invalidators
+#include "shell/element_dialogs.h" // AsOfDateClick, DescEditDlgProc
+#include "shell/legend_entry.h"    // LegendEntryClick
+#include "shell/setup_dialogs.h"   // the date-heading row clicks
 
 #include "platform/win.h"
 
@@ -18,25 +21,8 @@ struct ClickCall {
     int extra = 0;
 };
 
-// The legend's entry click: recorded; reports a hit while bLegendClickHits is set.
-BOOL LegendEntryClick(HWND pane, int x, int y, UINT msg);
-inline int16_t bLegendClickHits = 0;
-std::vector<ClickCall>& LegendClicks();
-// The as-of date header's click: selects it (SEL_ASOFDATE) and highlights it on a press;
-// recorded.
-void AsOfDateClick(HWND pane, UINT msg);
-std::vector<ClickCall>& AsOfDateClicks();
-// The upper date-heading rows 1..4: recorded (extra = the row), the row selected on a
-// press.
-void DateHeadRow1Click(HWND pane, UINT msg, int x, int xDateLeft);
-void DateHeadRow2Click(HWND pane, UINT msg, int x, int xDateLeft);
-void DateHeadRow3Click(HWND pane, UINT msg, int x, int xDateLeft);
-void DateHeadRow4Click(HWND pane, UINT msg, int x, int xDateLeft);
-std::vector<ClickCall>& HeadRowClicks();
-
 // The line-description and symbol-text dialog procedures: recorded (msg), each answers
 // nDialogAnswer to WM_INITDIALOG's caller by ending at once.
-BOOL DescEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 struct DialogCall {
     const char* routine;

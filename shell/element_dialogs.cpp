@@ -1,6 +1,6 @@
 #include "shell/element_dialogs.h"
 
-#include "chartwin/as_of_highlight.h"
+#include "chartwin/selection.h"
 #include "chartwin/chart_modes.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/mouse_state.h"

@@ -293,15 +293,13 @@ TEST_F(HitTests, FixedAreasInTheirOrder) {
     press(ptPageNumber());
     EXPECT_EQ(SEL_PAGENUMBER, S().nSelKind);
     // Right of the as-of header's left edge the as-of click.
-    AsOfDateClicks().clear();
     press(ptAsOf());
-    EXPECT_EQ(1u, AsOfDateClicks().size());
+    EXPECT_EQ(SEL_ASOFDATE, S().nSelKind);
     // Between them the press goes on (to the heading rows and the lines).
-    AsOfDateClicks().clear();
     const POINT between{(PaneX(s.nDateLeft) + S().nAsOfTextLeft) / 2, PaneY(S().nHeadTop) - 2};
     press(between);
     EXPECT_NE(SEL_PAGENUMBER, S().nSelKind);
-    EXPECT_TRUE(AsOfDateClicks().empty());
+    EXPECT_NE(SEL_ASOFDATE, S().nSelKind);
     // The title strip of FixedAreaClick: only between chart x 4000 and 5000.
     S().aTitleLineY = {40, 40, 40};
     ptMouse = POINT{LogicalToDeviceX(4500), 30};

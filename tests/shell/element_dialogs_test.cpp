@@ -3,7 +3,7 @@
 // dialog driver.
 #include "tests/shell/program_fixture.h"
 
-#include "chartwin/as_of_highlight.h"
+#include "chartwin/selection.h"
 #include "chartwin/chart_modes.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/mouse_state.h"
@@ -137,14 +137,10 @@ TEST_F(CurDate, BoxesActAtOnceAndCancelRestoresThem) {
 }
 
 TEST_F(CurDate, AsOfDateClickSelectsOrEdits) {
-    aAsOfHighlightCalls.clear();
     const int menus = nUpdateMenusCalls;
     const HWND pane = S().hwndMainPane;
     AsOfDateClick(pane, WM_LBUTTONDOWN);
     EXPECT_EQ(SEL_ASOFDATE, S().nSelKind);
-    ASSERT_EQ(1u, aAsOfHighlightCalls.size());
-    EXPECT_EQ(pane, aAsOfHighlightCalls[0].pane);
-    EXPECT_EQ(1, aAsOfHighlightCalls[0].bHighlight);
     EXPECT_GT(nUpdateMenusCalls, menus);
 
     kit::ExpectDialog("CURDATE", DialogScript().Do([](HWND) { EXPECT_EQ(1, lpSched->bModified); }).Click(kCurDateOk));

@@ -387,6 +387,7 @@ TEST_F(MenusUnderQt, EditCutDeleteClearSortAndCopyThroughTheMenuBar) {
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
     ResetClipboard();
     expectIdle("Copy Metafile to Clipboard");
+}
 
 TEST_F(MenusUnderQt, SetupDatesPageLayoutAndInternationalDialogs) {
     ASSERT_TRUE(Start({threePageChart()}, SW_SHOWNORMAL, HINSTANCE{}, false));
