@@ -127,17 +127,6 @@ void onClearLines(HWND, UINT id, LPARAM) {
     else InvalidateLineBand();
 }
 
-// Set Grid Line: the grid dialog for the selected lines.
-void onGridLine(HWND, UINT, LPARAM) {
-    EndsEditing();
-    if (!ChartIsLocked()) return;
-    bHorzGridChart = 0;
-    if (DialogBox(hInstance, "HORZGRIDLINE", lpSched->hwndChart, HorzGridLineDlgProc) != 1 || !ChartIsLocked())
-        return;
-    MarksModified();
-    InvalidateLinesAndLegend();
-}
-
 void onSymbolText(HWND, UINT, LPARAM) {
     EndsEditing();
     if (!ChartIsLocked()) return;
@@ -172,7 +161,6 @@ void RegisterEditMenuCommands() {
     RegisterCommand(CMD_CLEARHORZ, onClearLines);
     RegisterCommand(CMD_CLEARSYMBOLS, onClearLines);
     RegisterCommand(CMD_CLEARVERT, onClearLines);
-    RegisterCommand(CMD_GRIDLINE, onGridLine);
     RegisterCommand(CMD_SYMBOLTEXT, onSymbolText);
     RegisterCommand(CMD_SORTBYCOLUMN, onSort);
     RegisterCommand(CMD_SORTBYDATE, onSort);

@@ -18,7 +18,5 @@ BOOL PlaceholderDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 
 // CUSTBOX: 1 for OK, 0 for Cancel.
 inline constexpr DLGPROC CustBoxDlgProc = PlaceholderDlgProc<1, 0>;
-// SYMTEXT (symbol text options) and HORZGRIDLINE (grid line of the selected lines): 1 for
-// OK, 0 for Cancel.
+// SYMTEXT (symbol text options): 1 for OK, 0 for Cancel.
 inline constexpr DLGPROC SymTextDlgProc = PlaceholderDlgProc<1, 0>;
-inline constexpr DLGPROC HorzGridLineDlgProc = PlaceholderDlgProc<1, 0>;

@@ -381,4 +381,45 @@ TEST(KorboProcess, ExportGraphicsWritesAPlaceableMetafile) {
     EXPECT_NE(std::string::npos, fileText(svg).find(kTitle));
 }
 
+// Edit > Copy Metafile to Clipboard under a real X server, with a second program on the
+// same display: it sees "image/wmf" and "image/x-wmf" (the same placeable metafile, which
+// libwmf reads), and its own later copy empties korbo's store and frees its metafile.
+TEST(KorboProcess, AnotherProgramPastesTheCopiedPageFromTheXClipboard) {
+    if (childkit::CommandOutput("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    KorboSandbox box(testRoot());
+    const std::string chart = writeChart(box.driveC / "plan.kq4", Version::V400);
+    const fs::path out = box.root / "reader", log = box.root / "boxes.log", windows = box.root / "windows.log";
+    fs::create_directories(out);
+    childkit::EnvList env = box.Env({{"QT_QPA_PLATFORM", "xcb"},
+                                     {"KORBO_COMMANDS", "262"},
+                                     {"KORBO_BOX_LOG", log.string()},
+                                     {"KORBO_WINDOW_LOG", windows.string()},
+                                     {"KORBO_EXIT_AFTER_MS", "9000"},
+                                     {"KORBO", childkit::KorboBinary()},
+                                     {"READER", childkit::ClipReaderBinary()},
+                                     {"CHART", chart},
+                                     {"OUT", out.string()}});
+    const ChildRun r = childkit::RunChild(
+        "/usr/bin/xvfb-run",
+        {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+         "\"$KORBO\" \"$CHART\" & k=$!; \"$READER\" \"$OUT\"; echo reader=$?; wait $k; echo korbo=$?"},
+        env, kTimeLimit, box.driveC);
+    ASSERT_FALSE(r.timedOut) << describe(r);
+    EXPECT_NE(std::string::npos, r.out.find("reader=0")) << describe(r);
+    EXPECT_NE(std::string::npos, r.out.find("korbo=0")) << describe(r);
+    const std::string targets = fileText(out / "targets.txt");
+    EXPECT_NE(std::string::npos, targets.find("image/wmf\n")) << targets;
+    EXPECT_NE(std::string::npos, targets.find("image/x-wmf\n")) << targets;
+    const std::vector<uint8_t> wmf = fileBytes(out / "clip.wmf");
+    EXPECT_EQ(wmf, fileBytes(out / "clip-x.wmf"));
+    ASSERT_GT(wmf.size(), 40u);
+    EXPECT_EQ((std::vector<uint8_t>{0xD7, 0xCD, 0xC6, 0x9A}), std::vector<uint8_t>(wmf.begin(), wmf.begin() + 4));
+    const fs::path svg = box.root / "pasted.svg";
+    childkit::CommandOutput("wmf2svg -o '" + svg.string() + "' '" + (out / "clip.wmf").string() + "'");
+    EXPECT_NE(std::string::npos, fileText(svg).find(kTitle));
+    EXPECT_NE(std::string::npos, fileText(log).find("Chart (metafile only) is now on the Clipboard"));
+    // The other program's copy emptied the store: no format, no metafile left.
+    EXPECT_NE(std::string::npos, fileText(windows).find("clipboard\t0\t0\n")) << fileText(windows);
+}
+
 } // namespace

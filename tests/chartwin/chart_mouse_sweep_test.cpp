@@ -132,7 +132,10 @@ TEST_F(Sweep, RandomInputOnDamagedChartsKeepsTheChartSound) {
             // In the task-line area: the title's and headings' dialogs are not scripted here.
             POINT p = randomPoint();
             p.y = std::max<int>(p.y, ptChart(0, S().nLinesTop).y + 2);
+            // A double-click on a line's cells may open its description: cancelled.
+            kit::ExpectDialog("DESCEDIT", kit::DialogScript().Cancel());
             dblclick(p);
+            kit::DropPendingDialogs();
             break;
         }
         case 4: key(rng() % 2 ? VK_NEXT : VK_PRIOR); break;

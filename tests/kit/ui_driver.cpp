@@ -476,6 +476,8 @@ void ExpectDialog(const std::string& name, DialogScript script) {
 
 size_t PendingDialogs() { return dialogScript().size(); }
 
+void DropPendingDialogs() { dialogScript().clear(); }
+
 void ExpectFontDialog(std::optional<FontDialogAnswer> answer) { fontScript().push_back(std::move(answer)); }
 
 void ExpectPrintDialog(std::optional<PrintDialogAnswer> answer) { printScript().push_back(std::move(answer)); }

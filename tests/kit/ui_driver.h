@@ -105,6 +105,8 @@ private:
 // a script still pending at the end of the test fails it.
 void ExpectDialog(const std::string& name, DialogScript script);
 size_t PendingDialogs();
+// Forgets the scripts still pending, for inputs that may or may not open a dialog.
+void DropPendingDialogs();
 // Fails the test for every dialog script still pending and forgets them (the end of
 // every test does this too).
 void VerifyNoPendingDialogs();

@@ -448,7 +448,8 @@ TEST_F(EditRowsTest, GridLineAndSymbolTextDialogs) {
         bHorzGridChart = 1;
         S().bModified = 0;
         const int lines = nLinesAndLegendInvalidations;
-        kit::ExpectDialog("HORZGRIDLINE", ok ? kit::DialogScript().Ok() : kit::DialogScript().Cancel());
+        // The grid dialog's own OK (1506) and Cancel (1507).
+        kit::ExpectDialog("HORZGRIDLINE", kit::DialogScript().Click(ok ? 1506 : 1507));
         Command(CMD_GRIDLINE);
         EXPECT_EQ(0, bHorzGridChart);
         EXPECT_EQ(ok ? 1 : 0, S().bModified);
@@ -794,7 +795,8 @@ TEST_F(EditRowsTest, TheEditRowsSurviveHostileCharts) {
                 s.nUndoKind = static_cast<int16_t>(undoKind++ % 11);
                 st.damage(s);
                 const kit::DialogScript answer = undoKind % 2 ? kit::DialogScript().Ok() : kit::DialogScript().Cancel();
-                if (id == CMD_GRIDLINE) kit::ExpectDialog("HORZGRIDLINE", answer);
+                if (id == CMD_GRIDLINE)
+                    kit::ExpectDialog("HORZGRIDLINE", kit::DialogScript().Click(undoKind % 2 ? 1506 : 1507));
                 if (id == CMD_SYMBOLTEXT) kit::ExpectDialog("SYMTEXT", answer);
                 Command(id);
                 SCHED& after = S();
