@@ -73,6 +73,17 @@ TEST_F(Mouse, ADragAlongALineAddsASymbolAtTheReleaseDate) {
     EXPECT_NE(changed.end(), std::find(changed.begin(), changed.end(), "line 3 position 0 sym1"));
 }
 
+TEST_F(Mouse, HeldInputIsRoutedAtTheNextPump) {
+    Open([](SCHED& s) { s.bHourly = 0; });
+    holdPaints();
+    press(ptOnLine(3, xOfDate(2, 1, 1991)));
+    dragTo(ptOnLine(3, xOfDate(3, 15, 1991)), 9);
+    release();
+    EXPECT_EQ(0, bMouseDown) << "nothing routed yet";
+    holdPaints(false);
+    EXPECT_EQ(0, lastSym(3));
+}
+
 TEST_F(Mouse, FiveMovesDoNotArmTheAdd) {
     Open();
     const int from = xOfDate(2, 1, 1991), to = xOfDate(3, 15, 1991);

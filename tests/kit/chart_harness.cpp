@@ -228,9 +228,30 @@ int ChartHarness::xOfDate(int month, int day, int year, int hour, int minute) {
 
 HWND ChartHarness::pane(HWND given) { return given ? given : mainPane(); }
 
+void ChartHarness::holdPaints(bool hold) {
+    hold_ = hold;
+    if (!hold) {
+        Pump();
+        S();
+    }
+}
+
+void ChartHarness::pump() {
+    Pump();
+    S();
+}
+
 void ChartHarness::input(UINT msg, POINT p, UINT keys, HWND target) {
     const HWND w = pane(target);
     last_ = p;
+    if (hold_) {
+        // Queued only: the window layer routes them at the next pump.
+        POINT screen = p;
+        ClientToScreen(w, &screen);
+        if (msg == WM_LBUTTONDOWN) AdvanceClock(1000);
+        QueueMouseInput(msg, screen, keys & (MK_SHIFT | MK_CONTROL));
+        return;
+    }
     switch (msg) {
     case WM_LBUTTONDOWN:
         // Presses of their own are never taken for the second click of a double-click.
@@ -342,6 +363,27 @@ ChartHarness::State ChartHarness::capture() {
     const SymbolUndo u = ReadSymbolUndo(s);
     out["undo symbol"] = joined(u.line, u.sym1.nSymShape, u.sym1.nSymMonth, u.sym1.nSymDay, u.sym1.nSymYear,
                                 u.sym1.lSymDayNo, u.sym2.nNextSym, u.sym2.nNextSym2, u.sym2.nLink1Line, u.sym2.nLink1Sym);
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 5; ++i) {
+            const COLUMNDEF& c = side == 0 ? s.aLeftCols[static_cast<size_t>(i)] : s.aRightCols[static_cast<size_t>(i)];
+            const float width = side == 0 ? s.fLeftColWidth[static_cast<size_t>(i)] : s.fRightColWidth[static_cast<size_t>(i)];
+            out["column " + joined(side, i)] =
+                joined(width, c.nColColor, c.nColFontSize, c.nColFontStyle, c.nColFontAttr, c.nColHeadAlign,
+                       std::string(c.szColFont, strnlen(c.szColFont, sizeof c.szColFont)) + "|" +
+                           std::string(c.szColHead1, strnlen(c.szColHead1, sizeof c.szColHead1)) + "|" +
+                           std::string(c.szColHead2, strnlen(c.szColHead2, sizeof c.szColHead2)));
+        }
+    for (int e = 0; e < 16; ++e) {
+        std::string row;
+        for (const auto& field : s.aPaletteSym) row += joined(field[static_cast<size_t>(e)]) + " ";
+        out["symbol palette " + joined(e)] = row + s.aPaletteSym.aMarkLetters[static_cast<size_t>(e)];
+    }
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&s.aPaletteConn);
+        std::string hex;
+        for (size_t i = 0; i < sizeof s.aPaletteConn; ++i) hex += joined(int{bytes[i]}) + ",";
+        out["connector palette"] = hex;
+    }
     out["bModified"] = joined(s.bModified);
     out["view"] = joined(s.nZoom, s.bFrozen, s.nCurPage);
     return out;

@@ -21,7 +21,9 @@
 // changed by the test's edit; it opens maximised in a frame on a fixed screen, so the main
 // pane's client size is the same in every run (mainPaneSize()).
 //
-// Every input and view call pumps the queue until idle. After a call, the chart is locked
+// Every input and view call pumps the queue until idle, unless holdPaints(true): press,
+// release, moveTo and dragTo are then only queued (routed, with their paints, at the next
+// pump() or holdPaints(false)). After a call, the chart is locked
 // as current (S()), and the mapping (PaneX/PaneY, LogicalToDeviceX) is the one of the
 // last screen paint of the main pane.
 #pragma once
@@ -104,6 +106,8 @@ protected:
     // right) or HTHSCROLL (the horizontal bar at the bottom).
     void ncMove(HWND pane, int hit);
     void ncRelease(HWND pane, int hit);
+    void holdPaints(bool hold = true);
+    void pump();
     void key(UINT vk, UINT modifiers = 0);
     void type(const std::string& text);
     POINT lastPoint() const { return last_; }
@@ -111,7 +115,8 @@ protected:
     // ---- state ----------------------------------------------------------------------------
     // Named values: the chart snapshot (symbols by line and position and content, never by
     // number), the selection and both lists, tool and toolbox fields, the pending
-    // connection, the mouse handler's state, the undo record, objects and columns.
+    // connection, the mouse handler's state, the undo record, object selections, the
+    // column widths and definitions, and the symbol and connector palettes.
     using State = std::map<std::string, std::string>;
     State capture();
     // The names whose values differ (or exist on one side only), sorted.
@@ -150,6 +155,7 @@ private:
     POINT last_{0, 0};
     std::string path_;
     UINT held_ = 0;
+    bool hold_ = false;
 };
 
 // Pixels that differ between two images of one size (-1 when the sizes differ).
