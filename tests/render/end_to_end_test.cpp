@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +134,8 @@ void buildFixtureChart(SCHED& s) {
     const std::string picture = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/end_to_end_picture.png";
     kit::WriteBytes(picture, kit::PictureBytes("PNG", 40, 30, kPictureColour, kPictureColour));
     kit::AddPicture(s, picture, 8700, 1000, 9500, 6000, 1, true);
+    // Opened, the whole page shows in the window.
+    s.nZoom = 0;
 }
 
 int X(int x) {
@@ -465,6 +469,32 @@ TEST_F(EndToEnd, TheBuiltProgramPrintsFreeTextsTheLegendAndPictures) {
     ASSERT_GT(one.width, 0);
     EXPECT_TRUE(one.near(pictureX, pictureY, 0xFF000000u | PixelFromColor(kPictureColour), 3)) << "the picture";
     EXPECT_TRUE(one.near(freeX, freeY, kit::PalettePixel(kFreeFill), 2)) << "the free text's background";
+}
+
+// The user's view on the screen: the built program opens the chart; its window shows the
+// picture's colour, the free text's background and the legend's symbol fill.
+TEST_F(EndToEnd, TheBuiltProgramShowsFreeTextsTheLegendAndPictures) {
+    namespace fs = std::filesystem;
+    childkit::KorboSandbox box(fs::path(std::getenv("KORBO_TEST_SANDBOX")) / "texts-screen");
+    const fs::path file = box.driveC / "screen.kq4";
+    fs::copy_file(path, file, fs::copy_options::overwrite_existing);
+    const fs::path shot = box.root / "frame.png";
+    const childkit::ChildRun r = childkit::RunChild(
+        childkit::KorboBinary(), {file.string()},
+        box.Env({{"KORBO_EXIT_AFTER_MS", "3000"}, {"KORBO_SCREENSHOT", shot.string()}}), 60, box.driveC);
+    ASSERT_TRUE(r.exited) << r.out;
+    ASSERT_EQ(0, r.code) << r.out;
+    const QImage read(QString::fromStdString(shot.string()));
+    Surface img(read.width(), read.height());
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x) img.setPixel(x, y, 0xFF000000u | read.pixel(x, y));
+    ASSERT_FALSE(img.empty()) << "no screenshot: " << r.out;
+    keep(img, "end_to_end_program_window");
+    writePictures();
+    const RECT all{0, 0, img.width(), img.height()};
+    EXPECT_GT(countPixels(img, all, PixelFromColor(kPictureColour)), 100) << "the picture";
+    EXPECT_GT(countPixels(img, all, kit::PalettePixel(kFreeFill)), 20) << "the free text's background";
+    EXPECT_GT(countPixels(img, all, kit::PalettePixel(kSymbolFill)), 50) << "symbol fills";
 }
 
 } // namespace
