@@ -3,9 +3,9 @@
 #include "tests/ole/ole_fixture.h"
 
 #include "core/chart_blocks.h"
+#include "shell/commands.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/embedded_chart.h"
-#include "shell/commands.h"
 
 #include <cstring>
 
@@ -115,7 +115,8 @@ TEST_F(Persist, StorageLoadAndSaveFailures) {
     EXPECT_EQ(S_OK, stg->InitNew(empty));
     EXPECT_EQ(S_OK, stg->HandsOffStorage());
     EXPECT_EQ(S_OK, stg->SaveCompleted(nullptr));
-    for (IStorage* s : {empty, old, readOnly, failing}) s->Release();
+    for (IStorage* s : {empty, old, readOnly, failing})
+        s->Release();
     EXPECT_TRUE(IsWindow(chart));
 }
 
