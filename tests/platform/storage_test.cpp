@@ -291,6 +291,38 @@ TEST_F(Storage, OtherFilesAreNoStoragesAndDamagedOnesAreNeverChanged) {
     EXPECT_EQ(head, fileBytes(cut));
 }
 
+// Damaged files on disk, opened for reading and writing and let go again: a status code
+// or a storage, and the file stays byte for byte as it was.
+TEST_F(Storage, ADamagedFileOpenedForWritingIsNeverChanged) {
+    IStorage* root = memoryRoot();
+    IStream* s = nullptr;
+    root->CreateStream("CONTENTS", 0x1011, 0, 0, &s);
+    std::vector<BYTE> body(6000, 0x41);
+    s->Write(body.data(), static_cast<ULONG>(body.size()), nullptr);
+    s->Release();
+    std::vector<BYTE> good;
+    ASSERT_EQ(S_OK, StgGetBytes(root, &good));
+    root->Release();
+    const std::string path = folder() + "/damaged.stg";
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<BYTE> b = good;
+        if (i % 4 == 0) b.resize(rng() % b.size());
+        else
+            for (int k = 0; k < 3; ++k) b[rng() % std::min<size_t>(b.size(), 2048)] = static_cast<BYTE>(rng());
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        IStorage* stg = nullptr;
+        const HRESULT hr =
+            StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg);
+        if (SUCCEEDED(hr))
+            stg->Release();
+        else
+            EXPECT_EQ(0x80030000u, static_cast<uint32_t>(hr) & 0xFFFF0000u) << std::hex << hr;
+        ASSERT_EQ(b, fileBytes(path)) << "case " << i;
+    }
+}
+
 // Compound-file bytes cut at every prefix and mutated at random: opened from bytes, each
 // gives a storage or an STG_E_ code, and every stream of a storage reads back whole.
 TEST_F(Storage, DamagedCompoundFileBytesGiveAStatusCode) {
