@@ -80,8 +80,13 @@ TEST_F(OleTest, AContainerEmbedsEditsSavesClosesAndReloadsAChart) {
         saved = contentsOf(document);
         ASSERT_GE(saved.size(), 5u);
         EXPECT_EQ(0, std::memcmp(saved.data(), "KV400", 5));
+        // The independent reader compares CONTENTS with what the chart writer writes.
+        Chart(chart);
+        MemoryStream written;
+        kit::SaveEmbeddedChart(&written);
+        EXPECT_EQ(saved, written.Bytes());
         kit::RecordCompoundFile(document, "container_document");
-        kit::RecordEmbeddedChart("container_document", saved, false);
+        kit::RecordEmbeddedChart("container_document", written.Bytes(), false);
 
         // The user closes the chart; the container then lets the object go.
         SendMessage(chart, WM_CLOSE, 0, 0);

@@ -84,8 +84,12 @@ TEST_F(Persist, SaveWritesTheClassTheUserTypeAndTheChartFile) {
     EXPECT_EQ(68u, streamBytes(root, "\001CompObj").size());
     std::vector<BYTE> bytes;
     ASSERT_EQ(S_OK, StgGetBytes(root, &bytes));
+    Chart(chart);
+    MemoryStream written;
+    kit::SaveEmbeddedChart(&written);
+    EXPECT_EQ(contents, written.Bytes()) << "CONTENTS is what the chart writer writes";
     kit::RecordCompoundBytes(bytes, "persist_root");
-    kit::RecordEmbeddedChart("persist_root", contents, true);
+    kit::RecordEmbeddedChart("persist_root", written.Bytes(), true);
     root->Release();
 }
 
