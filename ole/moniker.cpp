@@ -11,11 +11,15 @@
 
 namespace {
 
-IMoniker* monikerOf(const SCHED& s) { return static_cast<IMoniker*>(s.m_pMoniker); }
+IMoniker* monikerOf(const SCHED& s) {
+    return static_cast<IMoniker*>(s.m_pMoniker);
+}
 
 // A moniker or name the chart only borrows (a snapshot's), or lends to a snapshot now,
 // is not the chart's to free.
-bool ownsMoniker(const SCHED& s) { return !s.bReadOnlySnapshot && s.m_pMoniker != pmkCopySource; }
+bool ownsMoniker(const SCHED& s) {
+    return !s.bReadOnlySnapshot && s.m_pMoniker != pmkCopySource;
+}
 bool ownsDisplayName(const SCHED& s) {
     return !s.bReadOnlySnapshot && s.m_pMonikerDisplayName != lpszCopySourceName;
 }
@@ -75,7 +79,8 @@ void SetChartMoniker(const char* path) {
     IBindCtx* pbc = nullptr;
     if (CreateBindCtx(0, &pbc) == S_OK && pbc) {
         char* name = nullptr;
-        if (monikerOf(s)->GetDisplayName(pbc, nullptr, &name) == S_OK) s.m_pMonikerDisplayName = name;
+        if (monikerOf(s)->GetDisplayName(pbc, nullptr, &name) == S_OK)
+            s.m_pMonikerDisplayName = name;
         pbc->Release();
     }
 }

@@ -39,21 +39,26 @@ HRESULT giveClass(CLSID* pClassID) {
 } // namespace
 
 // ---- IPersistStorage ------------------------------------------------------------------------
-HRESULT ImpIPersistStorage::GetClassID(CLSID* pClassID) { return giveClass(pClassID); }
+HRESULT ImpIPersistStorage::GetClassID(CLSID* pClassID) {
+    return giveClass(pClassID);
+}
 
 HRESULT ImpIPersistStorage::IsDirty() {
     ChartSelection selection(m_pFigure);
     return S_OK;
 }
 
-HRESULT ImpIPersistStorage::InitNew(IStorage*) { return S_OK; }
+HRESULT ImpIPersistStorage::InitNew(IStorage*) {
+    return S_OK;
+}
 
 HRESULT ImpIPersistStorage::Load(IStorage* pStg) {
     ChartSelection selection(m_pFigure);
     SCHED* s = selection.chart();
     if (!s || !pStg) return STG_E_READFAULT;
     IStream* stream = nullptr;
-    if (pStg->OpenStream(kContentsStream, nullptr, kContentsReadMode, 0, &stream) != S_OK || !stream)
+    if (pStg->OpenStream(kContentsStream, nullptr, kContentsReadMode, 0, &stream) != S_OK ||
+        !stream)
         return STG_E_READFAULT;
     lpChartStream = stream;
     bReadFromStream = 1;
@@ -74,10 +79,12 @@ HRESULT ImpIPersistStorage::Save(IStorage* pStgSave, BOOL) {
     SCHED* s = selection.chart();
     if (!s || !pStgSave) return STG_E_WRITEFAULT;
     if (FAILED(WriteClassStg(pStgSave, CLSID_KorboChart))) return STG_E_WRITEFAULT;
-    if (FAILED(WriteFmtUserTypeStg(pStgSave, RegisterClipboardFormat("Embed Source"), kFullUserType)))
+    if (FAILED(
+            WriteFmtUserTypeStg(pStgSave, RegisterClipboardFormat("Embed Source"), kFullUserType)))
         return STG_E_WRITEFAULT;
     IStream* stream = nullptr;
-    if (pStgSave->CreateStream(kContentsStream, kContentsWriteMode, 0, 0, &stream) != S_OK || !stream)
+    if (pStgSave->CreateStream(kContentsStream, kContentsWriteMode, 0, 0, &stream) != S_OK ||
+        !stream)
         return STG_E_WRITEFAULT;
     lpChartStream = stream;
     bWriteToStream = 1;
@@ -97,10 +104,14 @@ HRESULT ImpIPersistStorage::SaveCompleted(IStorage*) {
     return S_OK;
 }
 
-HRESULT ImpIPersistStorage::HandsOffStorage() { return S_OK; }
+HRESULT ImpIPersistStorage::HandsOffStorage() {
+    return S_OK;
+}
 
 // ---- IPersistFile ---------------------------------------------------------------------------
-HRESULT ImpIPersistFile::GetClassID(CLSID* pClassID) { return giveClass(pClassID); }
+HRESULT ImpIPersistFile::GetClassID(CLSID* pClassID) {
+    return giveClass(pClassID);
+}
 
 HRESULT ImpIPersistFile::IsDirty() {
     ChartSelection selection(m_pFigure);
@@ -122,7 +133,8 @@ HRESULT ImpIPersistFile::Load(const char* pszFileName, DWORD) {
     std::memcpy(s->szFileName, pszFileName, std::strlen(pszFileName));
     OFSTRUCT of;
     char name[kFileNameField] = {};
-    if (!LoadFileIntoChart(s->hwndChart, &of, name) || !bChartLocked || lpSched != s) return S_FALSE;
+    if (!LoadFileIntoChart(s->hwndChart, &of, name) || !bChartLocked || lpSched != s)
+        return S_FALSE;
     s->bEmbedded = 0;
     s->bLinkOpened = 1;
     // The chart now has a file of its own, and its title names it.
@@ -142,9 +154,13 @@ HRESULT ImpIPersistFile::Load(const char* pszFileName, DWORD) {
     return S_OK;
 }
 
-HRESULT ImpIPersistFile::Save(const char*, BOOL) { return E_NOTIMPL; }
+HRESULT ImpIPersistFile::Save(const char*, BOOL) {
+    return E_NOTIMPL;
+}
 
-HRESULT ImpIPersistFile::SaveCompleted(const char*) { return S_OK; }
+HRESULT ImpIPersistFile::SaveCompleted(const char*) {
+    return S_OK;
+}
 
 HRESULT ImpIPersistFile::GetCurFile(char** ppszFileName) {
     if (!ppszFileName) return E_POINTER;

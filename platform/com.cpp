@@ -16,7 +16,8 @@ BOOL IsEqualGUID(const GUID& a, const GUID& b) {
 }
 
 void GuidToBytes(const GUID& g, BYTE out[16]) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(g.Data1 >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<BYTE>(g.Data1 >> (8 * i));
     out[4] = static_cast<BYTE>(g.Data2);
     out[5] = static_cast<BYTE>(g.Data2 >> 8);
     out[6] = static_cast<BYTE>(g.Data3);
@@ -26,8 +27,8 @@ void GuidToBytes(const GUID& g, BYTE out[16]) {
 
 GUID GuidFromBytes(const BYTE in[16]) {
     GUID g;
-    g.Data1 = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-              static_cast<uint32_t>(in[3]) << 24;
+    g.Data1 = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+              static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
     g.Data2 = static_cast<uint16_t>(in[4] | in[5] << 8);
     g.Data3 = static_cast<uint16_t>(in[6] | in[7] << 8);
     std::memcpy(g.Data4, in + 8, 8);
@@ -35,7 +36,12 @@ GUID GuidFromBytes(const BYTE in[16]) {
 }
 
 // The published interface ids share their last eight bytes.
-#define KORBO_STD_IID(name, n) const IID name{n, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}
+#define KORBO_STD_IID(name, n)                                                                     \
+    const IID name {                                                                               \
+        n, 0, 0, {                                                                                 \
+            0xC0, 0, 0, 0, 0, 0, 0, 0x46                                                           \
+        }                                                                                          \
+    }
 KORBO_STD_IID(IID_IUnknown, 0x00000000);
 KORBO_STD_IID(IID_IClassFactory, 0x00000001);
 KORBO_STD_IID(IID_IMalloc, 0x00000002);
@@ -66,7 +72,8 @@ KORBO_STD_IID(IID_IDropSource, 0x00000121);
 KORBO_STD_IID(IID_IDropTarget, 0x00000122);
 KORBO_STD_IID(CLSID_FileMoniker, 0x00000303);
 #undef KORBO_STD_IID
-const CLSID CLSID_KorboChart{0x6B2E51A4, 0x93D0, 0x4C7E, {0xA1, 0x5B, 0x2F, 0x08, 0xC9, 0xE3, 0xD4, 0x17}};
+const CLSID CLSID_KorboChart{
+    0x6B2E51A4, 0x93D0, 0x4C7E, {0xA1, 0x5B, 0x2F, 0x08, 0xC9, 0xE3, 0xD4, 0x17}};
 
 // ---- the test seam ------------------------------------------------------------------------
 namespace {
@@ -84,21 +91,39 @@ bool record(const char* name, uint64_t arg = 0) {
 
 } // namespace
 
-bool ComRecordCall(const char* name, uint64_t arg) { return record(name, arg); }
-const std::vector<ComCall>& ComCallLog() { return callLog; }
-void ComFailCall(const std::string& name) { failing.insert(name); }
-void ComFailNext(ComFault kind, int k) { failNext[kind] = k; }
+bool ComRecordCall(const char* name, uint64_t arg) {
+    return record(name, arg);
+}
+const std::vector<ComCall>& ComCallLog() {
+    return callLog;
+}
+void ComFailCall(const std::string& name) {
+    failing.insert(name);
+}
+void ComFailNext(ComFault kind, int k) {
+    failNext[kind] = k;
+}
 bool ComShouldFail(ComFault kind) {
     auto it = failNext.find(kind);
     if (it == failNext.end() || it->second <= 0) return false;
     --it->second;
     return true;
 }
-int ComLiveObjects() { return liveObjects; }
-void ComObjectMade() { ++liveObjects; }
-void ComObjectGone() { --liveObjects; }
-const std::vector<std::string>& ComLayerFaults() { return faults; }
-void ComLayerFault(std::string what) { faults.push_back(std::move(what)); }
+int ComLiveObjects() {
+    return liveObjects;
+}
+void ComObjectMade() {
+    ++liveObjects;
+}
+void ComObjectGone() {
+    --liveObjects;
+}
+const std::vector<std::string>& ComLayerFaults() {
+    return faults;
+}
+void ComLayerFault(std::string what) {
+    faults.push_back(std::move(what));
+}
 
 // ---- the allocators -------------------------------------------------------------------------
 namespace {
@@ -160,7 +185,8 @@ class CountingMalloc final : public IMalloc {
 
     int Blocks() const { return static_cast<int>(blocks_.size()); }
     void FreeAll() {
-        for (auto& [p, n] : blocks_) std::free(p);
+        for (auto& [p, n] : blocks_)
+            std::free(p);
         blocks_.clear();
         refs_ = 0;
     }
@@ -181,7 +207,9 @@ HRESULT CoGetMalloc(DWORD context, IMalloc** ppMalloc) {
     const bool ok = record("CoGetMalloc", context);
     if (!ppMalloc) return E_INVALIDARG;
     if (!ok || failing.count("CoGetMalloc " + std::to_string(context))) return E_FAIL;
-    CountingMalloc* m = context == MEMCTX_TASK ? &taskMalloc : context == MEMCTX_SHARED ? &sharedMalloc : nullptr;
+    CountingMalloc* m = context == MEMCTX_TASK     ? &taskMalloc
+                        : context == MEMCTX_SHARED ? &sharedMalloc
+                                                   : nullptr;
     if (!m) return E_INVALIDARG;
     m->AddRef();
     *ppMalloc = m;
@@ -189,7 +217,9 @@ HRESULT CoGetMalloc(DWORD context, IMalloc** ppMalloc) {
 }
 
 int ComAllocatorBlocks(DWORD context) {
-    return context == MEMCTX_TASK ? taskMalloc.Blocks() : context == MEMCTX_SHARED ? sharedMalloc.Blocks() : 0;
+    return context == MEMCTX_TASK     ? taskMalloc.Blocks()
+           : context == MEMCTX_SHARED ? sharedMalloc.Blocks()
+                                      : 0;
 }
 
 // ---- the class table and external locks ------------------------------------------------------
@@ -208,7 +238,9 @@ int oleInitCount = 0;
 // Hands the strong connection to an object that counts them.
 void tellConnection(IUnknown* pUnk, bool add, BOOL fLastUnlockReleases) {
     IExternalConnection* conn = nullptr;
-    if (pUnk->QueryInterface(IID_IExternalConnection, reinterpret_cast<void**>(&conn)) != S_OK || !conn) return;
+    if (pUnk->QueryInterface(IID_IExternalConnection, reinterpret_cast<void**>(&conn)) != S_OK ||
+        !conn)
+        return;
     if (add)
         conn->AddConnection(EXTCONN_STRONG, 0);
     else
@@ -235,12 +267,14 @@ void OleUninitialize() {
     if (!classTable.empty()) ComLayerFault("class table not empty at the last OleUninitialize");
     std::vector<ClassEntry> classes;
     classes.swap(classTable);
-    for (ClassEntry& e : classes) e.object->Release();
+    for (ClassEntry& e : classes)
+        e.object->Release();
     if (!externalLocks.empty()) ComLayerFault("external locks held at the last OleUninitialize");
     std::map<IUnknown*, int> locks;
     locks.swap(externalLocks);
     for (auto& [obj, n] : locks)
-        for (int i = 0; i < n; ++i) obj->Release();
+        for (int i = 0; i < n; ++i)
+            obj->Release();
     ReleaseRunningTable(true);
 }
 
@@ -274,12 +308,14 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     return REGDB_E_CLASSNOTREG;
 }
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* pUnkOuter, DWORD context, REFIID riid, void** ppv) {
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* pUnkOuter, DWORD context, REFIID riid,
+                         void** ppv) {
     if (ppv) *ppv = nullptr;
     if (!record("CoCreateInstance", context)) return E_FAIL;
     if (!ppv) return E_INVALIDARG;
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory,
+                                  reinterpret_cast<void**>(&factory));
     if (hr != S_OK) return hr;
     hr = factory->CreateInstance(pUnkOuter, riid, ppv);
     factory->Release();
@@ -307,10 +343,16 @@ HRESULT CoLockObjectExternal(IUnknown* pUnk, BOOL fLock, BOOL fLastUnlockRelease
 HRESULT CoDisconnectObject(IUnknown* pUnk, DWORD) {
     return record("CoDisconnectObject", reinterpret_cast<uintptr_t>(pUnk)) ? S_OK : E_FAIL;
 }
-HRESULT RegisterDragDrop(HWND hwnd, IUnknown*) { return record("RegisterDragDrop", hwnd.id) ? S_OK : E_FAIL; }
-HRESULT RevokeDragDrop(HWND hwnd) { return record("RevokeDragDrop", hwnd.id) ? S_OK : E_FAIL; }
+HRESULT RegisterDragDrop(HWND hwnd, IUnknown*) {
+    return record("RegisterDragDrop", hwnd.id) ? S_OK : E_FAIL;
+}
+HRESULT RevokeDragDrop(HWND hwnd) {
+    return record("RevokeDragDrop", hwnd.id) ? S_OK : E_FAIL;
+}
 
-int ComClassTableSize() { return static_cast<int>(classTable.size()); }
+int ComClassTableSize() {
+    return static_cast<int>(classTable.size());
+}
 
 // ---- media and class ids in streams ---------------------------------------------------------
 void ReleaseStgMedium(STGMEDIUM* pmedium) {
@@ -339,7 +381,8 @@ void ReleaseStgMedium(STGMEDIUM* pmedium) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     *pmedium = STGMEDIUM{};
@@ -386,7 +429,8 @@ HRESULT OleLoadFromStream(IStream* pStm, REFIID iidInterface, void** ppvObj) {
     if (IsEqualCLSID(clsid, CLSID_FileMoniker)) {
         if (!(object = NewFileMonikerForLoad())) return E_OUTOFMEMORY;
     } else {
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IPersistStream, reinterpret_cast<void**>(&object));
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IPersistStream,
+                              reinterpret_cast<void**>(&object));
         if (FAILED(hr)) return hr;
     }
     hr = object->Load(pStm);

@@ -25,8 +25,12 @@ using CLSID = GUID;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
 BOOL IsEqualGUID(const GUID& a, const GUID& b);
-inline BOOL IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-inline BOOL IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
+inline BOOL IsEqualIID(REFIID a, REFIID b) {
+    return IsEqualGUID(a, b);
+}
+inline BOOL IsEqualCLSID(REFCLSID a, REFCLSID b) {
+    return IsEqualGUID(a, b);
+}
 // The 16 bytes of an id as stored in files: Data1 to Data3 little-endian, then Data4.
 void GuidToBytes(const GUID& g, BYTE out[16]);
 GUID GuidFromBytes(const BYTE in[16]);
@@ -67,9 +71,15 @@ extern const CLSID CLSID_KorboChart;
 using HRESULT = int32_t;
 using SCODE = int32_t;
 using ULONG = uint32_t;
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-constexpr HRESULT Hr(uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
+constexpr HRESULT Hr(uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -269,7 +279,8 @@ struct IStream : IUnknown {
     virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
     virtual HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) = 0;
     virtual HRESULT SetSize(ULARGE_INTEGER cb) = 0;
-    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) = 0;
+    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                           ULARGE_INTEGER* pcbWritten) = 0;
     virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
     virtual HRESULT Revert() = 0;
     virtual HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD lockType) = 0;
@@ -280,21 +291,26 @@ struct IStream : IUnknown {
 
 using SNB = char**;
 struct IStorage : IUnknown {
-    virtual HRESULT CreateStream(const char* name, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm) = 0;
-    virtual HRESULT OpenStream(const char* name, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm) = 0;
+    virtual HRESULT CreateStream(const char* name, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                 IStream** ppstm) = 0;
+    virtual HRESULT OpenStream(const char* name, void* reserved1, DWORD grfMode, DWORD reserved2,
+                               IStream** ppstm) = 0;
     virtual HRESULT CreateStorage(const char* name, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                                   IStorage** ppstg) = 0;
-    virtual HRESULT OpenStorage(const char* name, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
-                                DWORD reserved, IStorage** ppstg) = 0;
-    virtual HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude, IStorage* pstgDest) = 0;
-    virtual HRESULT MoveElementTo(const char* name, IStorage* pstgDest, const char* newName, DWORD grfFlags) = 0;
+    virtual HRESULT OpenStorage(const char* name, IStorage* pstgPriority, DWORD grfMode,
+                                SNB snbExclude, DWORD reserved, IStorage** ppstg) = 0;
+    virtual HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude,
+                           IStorage* pstgDest) = 0;
+    virtual HRESULT MoveElementTo(const char* name, IStorage* pstgDest, const char* newName,
+                                  DWORD grfFlags) = 0;
     virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
     virtual HRESULT Revert() = 0;
-    virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** ppenum) = 0;
+    virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
+                                 IEnumSTATSTG** ppenum) = 0;
     virtual HRESULT DestroyElement(const char* name) = 0;
     virtual HRESULT RenameElement(const char* oldName, const char* newName) = 0;
-    virtual HRESULT SetElementTimes(const char* name, const FILETIME* pctime, const FILETIME* patime,
-                                    const FILETIME* pmtime) = 0;
+    virtual HRESULT SetElementTimes(const char* name, const FILETIME* pctime,
+                                    const FILETIME* patime, const FILETIME* pmtime) = 0;
     virtual HRESULT SetClass(REFCLSID clsid) = 0;
     virtual HRESULT SetStateBits(DWORD grfStateBits, DWORD grfMask) = 0;
     virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
@@ -346,15 +362,20 @@ struct IBindCtx : IUnknown {
 };
 
 struct IMoniker : IPersistStream {
-    virtual HRESULT BindToObject(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid, void** ppvResult) = 0;
-    virtual HRESULT BindToStorage(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid, void** ppvObj) = 0;
-    virtual HRESULT Reduce(IBindCtx* pbc, DWORD dwReduceHowFar, IMoniker** ppmkToLeft, IMoniker** ppmkReduced) = 0;
-    virtual HRESULT ComposeWith(IMoniker* pmkRight, BOOL fOnlyIfNotGeneric, IMoniker** ppmkComposite) = 0;
+    virtual HRESULT BindToObject(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid,
+                                 void** ppvResult) = 0;
+    virtual HRESULT BindToStorage(IBindCtx* pbc, IMoniker* pmkToLeft, REFIID riid,
+                                  void** ppvObj) = 0;
+    virtual HRESULT Reduce(IBindCtx* pbc, DWORD dwReduceHowFar, IMoniker** ppmkToLeft,
+                           IMoniker** ppmkReduced) = 0;
+    virtual HRESULT ComposeWith(IMoniker* pmkRight, BOOL fOnlyIfNotGeneric,
+                                IMoniker** ppmkComposite) = 0;
     virtual HRESULT Enum(BOOL fForward, IEnumMoniker** ppenumMoniker) = 0;
     virtual HRESULT IsEqual(IMoniker* pmkOther) = 0;
     virtual HRESULT Hash(DWORD* pdwHash) = 0;
     virtual HRESULT IsRunning(IBindCtx* pbc, IMoniker* pmkToLeft, IMoniker* pmkNewlyRunning) = 0;
-    virtual HRESULT GetTimeOfLastChange(IBindCtx* pbc, IMoniker* pmkToLeft, FILETIME* pFileTime) = 0;
+    virtual HRESULT GetTimeOfLastChange(IBindCtx* pbc, IMoniker* pmkToLeft,
+                                        FILETIME* pFileTime) = 0;
     virtual HRESULT Inverse(IMoniker** ppmk) = 0;
     virtual HRESULT CommonPrefixWith(IMoniker* pmkOther, IMoniker** ppmkPrefix) = 0;
     virtual HRESULT RelativePathTo(IMoniker* pmkOther, IMoniker** ppmkRelPath) = 0;
@@ -365,7 +386,8 @@ struct IMoniker : IPersistStream {
 };
 
 struct IRunningObjectTable : IUnknown {
-    virtual HRESULT Register(DWORD grfFlags, IUnknown* punkObject, IMoniker* pmkObjectName, DWORD* pdwRegister) = 0;
+    virtual HRESULT Register(DWORD grfFlags, IUnknown* punkObject, IMoniker* pmkObjectName,
+                             DWORD* pdwRegister) = 0;
     virtual HRESULT Revoke(DWORD dwRegister) = 0;
     virtual HRESULT IsRunning(IMoniker* pmkObjectName) = 0;
     virtual HRESULT GetObject(IMoniker* pmkObjectName, IUnknown** ppunkObject) = 0;
@@ -389,7 +411,8 @@ struct IDataObject : IUnknown {
     virtual HRESULT GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) = 0;
     virtual HRESULT SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) = 0;
     virtual HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) = 0;
-    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink, DWORD* pdwConnection) = 0;
+    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                            DWORD* pdwConnection) = 0;
     virtual HRESULT DUnadvise(DWORD dwConnection) = 0;
     virtual HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
 };
@@ -407,8 +430,8 @@ constexpr DWORD ADVF_PRIMEFIRST = 2;
 constexpr DWORD ADVF_ONLYONCE = 4;
 constexpr DWORD ADVF_DATAONSTOP = 64;
 struct IDataAdviseHolder : IUnknown {
-    virtual HRESULT Advise(IDataObject* pDataObject, FORMATETC* pFetc, DWORD advf, IAdviseSink* pAdvise,
-                           DWORD* pdwConnection) = 0;
+    virtual HRESULT Advise(IDataObject* pDataObject, FORMATETC* pFetc, DWORD advf,
+                           IAdviseSink* pAdvise, DWORD* pdwConnection) = 0;
     virtual HRESULT Unadvise(DWORD dwConnection) = 0;
     virtual HRESULT EnumAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
     virtual HRESULT SendOnDataChange(IDataObject* pDataObject, DWORD dwReserved, DWORD advf) = 0;
@@ -443,8 +466,8 @@ struct IOleObject : IUnknown {
     virtual HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) = 0;
     virtual HRESULT InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) = 0;
     virtual HRESULT GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) = 0;
-    virtual HRESULT DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
-                           const RECT* lprcPosRect) = 0;
+    virtual HRESULT DoVerb(LONG iVerb, MSG* lpmsg, IOleClientSite* pActiveSite, LONG lindex,
+                           HWND hwndParent, const RECT* lprcPosRect) = 0;
     virtual HRESULT EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) = 0;
     virtual HRESULT Update() = 0;
     virtual HRESULT IsUpToDate() = 0;
@@ -475,7 +498,8 @@ struct IDropSource : IUnknown {
     virtual HRESULT GiveFeedback(DWORD dwEffect) = 0;
 };
 struct IDropTarget : IUnknown {
-    virtual HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
+    virtual HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
+                              DWORD* pdwEffect) = 0;
     virtual HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
     virtual HRESULT DragLeave() = 0;
     virtual HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
@@ -498,10 +522,12 @@ DWORD OleBuildVersion();
 HRESULT OleInitialize(IMalloc* pMalloc);
 void OleUninitialize();
 // The class table: registration takes a reference; cookies from 1, never reused.
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* pUnk, DWORD context, DWORD flags, DWORD* lpdwRegister);
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* pUnk, DWORD context, DWORD flags,
+                              DWORD* lpdwRegister);
 HRESULT CoRevokeClassObject(DWORD dwRegister);
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID riid, void** ppv);
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* pUnkOuter, DWORD context, REFIID riid, void** ppv);
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* pUnkOuter, DWORD context, REFIID riid,
+                         void** ppv);
 // A lock holds a reference and a strong external connection.
 HRESULT CoLockObjectExternal(IUnknown* pUnk, BOOL fLock, BOOL fLastUnlockReleases);
 // Recorded only: with no proxies there is nothing to cut.

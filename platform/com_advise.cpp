@@ -11,9 +11,12 @@ namespace {
 class OleAdviseHolder final : public LayerObject<IOleAdviseHolder> {
   public:
     ~OleAdviseHolder() override {
-        for (const Sink& s : sinks_) s.sink->Release();
+        for (const Sink& s : sinks_)
+            s.sink->Release();
     }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IOleAdviseHolder}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IOleAdviseHolder});
+    }
     HRESULT Advise(IAdviseSink* pAdvise, DWORD* pdwConnection) override {
         if (pdwConnection) *pdwConnection = 0;
         if (!pAdvise || !pdwConnection) return E_INVALIDARG;
@@ -23,7 +26,8 @@ class OleAdviseHolder final : public LayerObject<IOleAdviseHolder> {
         return S_OK;
     }
     HRESULT Unadvise(DWORD dwConnection) override {
-        auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](const Sink& s) { return s.connection == dwConnection; });
+        auto it = std::find_if(sinks_.begin(), sinks_.end(),
+                               [&](const Sink& s) { return s.connection == dwConnection; });
         if (it == sinks_.end()) return OLE_E_NOCONNECTION;
         IAdviseSink* sink = it->sink;
         sinks_.erase(it);
@@ -56,9 +60,12 @@ class OleAdviseHolder final : public LayerObject<IOleAdviseHolder> {
     // may unadvise itself or others from its notification.
     template <typename Fn> void each(Fn fn) {
         std::vector<Sink> sinks = sinks_;
-        for (const Sink& s : sinks) s.sink->AddRef();
-        for (const Sink& s : sinks) fn(s.sink);
-        for (const Sink& s : sinks) s.sink->Release();
+        for (const Sink& s : sinks)
+            s.sink->AddRef();
+        for (const Sink& s : sinks)
+            fn(s.sink);
+        for (const Sink& s : sinks)
+            s.sink->Release();
     }
     std::vector<Sink> sinks_;
     DWORD next_ = 1;
@@ -67,9 +74,12 @@ class OleAdviseHolder final : public LayerObject<IOleAdviseHolder> {
 class DataAdviseHolder final : public LayerObject<IDataAdviseHolder> {
   public:
     ~DataAdviseHolder() override {
-        for (const Entry& e : entries_) e.sink->Release();
+        for (const Entry& e : entries_)
+            e.sink->Release();
     }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IDataAdviseHolder}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IDataAdviseHolder});
+    }
     HRESULT Advise(IDataObject* pDataObject, FORMATETC* pFetc, DWORD advf, IAdviseSink* pAdvise,
                    DWORD* pdwConnection) override {
         if (pdwConnection) *pdwConnection = 0;
@@ -99,12 +109,14 @@ class DataAdviseHolder final : public LayerObject<IDataAdviseHolder> {
     }
     HRESULT SendOnDataChange(IDataObject* pDataObject, DWORD, DWORD) override {
         std::vector<Entry> entries = entries_;
-        for (const Entry& e : entries) e.sink->AddRef();
+        for (const Entry& e : entries)
+            e.sink->AddRef();
         for (const Entry& e : entries) {
             send(e, pDataObject);
             if (e.advf & ADVF_ONLYONCE) Unadvise(e.connection);
         }
-        for (const Entry& e : entries) e.sink->Release();
+        for (const Entry& e : entries)
+            e.sink->Release();
         return S_OK;
     }
 
@@ -119,7 +131,8 @@ class DataAdviseHolder final : public LayerObject<IDataAdviseHolder> {
     static void send(const Entry& e, IDataObject* data) {
         FORMATETC format = e.format;
         STGMEDIUM medium;
-        if (!(e.advf & ADVF_NODATA) && data && data->GetData(&format, &medium) != S_OK) medium = STGMEDIUM{};
+        if (!(e.advf & ADVF_NODATA) && data && data->GetData(&format, &medium) != S_OK)
+            medium = STGMEDIUM{};
         e.sink->OnDataChange(&format, &medium);
         ReleaseStgMedium(&medium);
     }

@@ -31,7 +31,8 @@ HRESULT writeAll(IStream* s, const void* p, ULONG n) {
 }
 template <typename T> HRESULT writeLe(IStream* s, T v) {
     BYTE b[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<BYTE>(static_cast<uint64_t>(v) >> (8 * i));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        b[i] = static_cast<BYTE>(static_cast<uint64_t>(v) >> (8 * i));
     return writeAll(s, b, sizeof b);
 }
 template <typename T> HRESULT readLe(IStream* s, T* v) {
@@ -39,7 +40,8 @@ template <typename T> HRESULT readLe(IStream* s, T* v) {
     const HRESULT hr = readAll(s, b, sizeof b);
     if (FAILED(hr)) return hr;
     uint64_t x = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) x |= static_cast<uint64_t>(b[i]) << (8 * i);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        x |= static_cast<uint64_t>(b[i]) << (8 * i);
     *v = static_cast<T>(x);
     return S_OK;
 }
@@ -89,7 +91,8 @@ class FileMoniker final : public LayerObject<IMoniker> {
     HRESULT Hash(DWORD* pdwHash) override {
         if (!pdwHash) return E_POINTER;
         DWORD h = 0;
-        for (unsigned char c : path_) h = h * 31 + c;
+        for (unsigned char c : path_)
+            h = h * 31 + c;
         *pdwHash = h;
         return S_OK;
     }
@@ -108,7 +111,8 @@ class FileMoniker final : public LayerObject<IMoniker> {
         return E_NOTIMPL;
     }
     HRESULT GetDisplayName(IBindCtx*, IMoniker*, char** ppszDisplayName) override;
-    HRESULT ParseDisplayName(IBindCtx*, IMoniker*, const char*, ULONG* pchEaten, IMoniker** ppmkOut) override {
+    HRESULT ParseDisplayName(IBindCtx*, IMoniker*, const char*, ULONG* pchEaten,
+                             IMoniker** ppmkOut) override {
         if (pchEaten) *pchEaten = 0;
         if (ppmkOut) *ppmkOut = nullptr;
         return E_NOTIMPL;
@@ -160,10 +164,12 @@ HRESULT FileMoniker::Load(IStream* pStm) {
     // A Unicode form of the path is passed over; it must lie inside the stream.
     if (unicodeSize) {
         ULARGE_INTEGER here = 0, end = 0;
-        if (FAILED(pStm->Seek(0, STREAM_SEEK_CUR, &here)) || FAILED(pStm->Seek(0, STREAM_SEEK_END, &end)))
+        if (FAILED(pStm->Seek(0, STREAM_SEEK_CUR, &here)) ||
+            FAILED(pStm->Seek(0, STREAM_SEEK_END, &end)))
             return STG_E_READFAULT;
         if (end < here || end - here < unicodeSize) return STG_E_READFAULT;
-        if (FAILED(pStm->Seek(static_cast<LARGE_INTEGER>(here + unicodeSize), STREAM_SEEK_SET, nullptr)))
+        if (FAILED(pStm->Seek(static_cast<LARGE_INTEGER>(here + unicodeSize), STREAM_SEEK_SET,
+                              nullptr)))
             return STG_E_READFAULT;
     }
     path_ = std::move(path);
@@ -196,7 +202,8 @@ class RunningTable final : public IRunningObjectTable {
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IRunningObjectTable)) return E_NOINTERFACE;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IRunningObjectTable))
+            return E_NOINTERFACE;
         *ppv = static_cast<IRunningObjectTable*>(this);
         return S_OK;
     }
@@ -226,7 +233,9 @@ class RunningTable final : public IRunningObjectTable {
         e.object->Release();
         return S_OK;
     }
-    HRESULT IsRunning(IMoniker* pmk) override { return pmk && find(pmk) != entries_.end() ? S_OK : S_FALSE; }
+    HRESULT IsRunning(IMoniker* pmk) override {
+        return pmk && find(pmk) != entries_.end() ? S_OK : S_FALSE;
+    }
     HRESULT GetObject(IMoniker* pmk, IUnknown** ppunk) override {
         if (!ppunk) return E_POINTER;
         *ppunk = nullptr;
@@ -261,7 +270,8 @@ class RunningTable final : public IRunningObjectTable {
     void ReleaseAll(bool asFault) {
         if (entries_.empty()) return;
         if (asFault) ComLayerFault("running-object table not empty at the last OleUninitialize");
-        while (!entries_.empty()) Revoke(entries_.front().cookie);
+        while (!entries_.empty())
+            Revoke(entries_.front().cookie);
     }
     void Forget() { entries_.clear(); }
 
@@ -286,13 +296,17 @@ HRESULT FileMoniker::BindToObject(IBindCtx*, IMoniker*, REFIID riid, void** ppvR
     return hr;
 }
 
-HRESULT FileMoniker::IsRunning(IBindCtx*, IMoniker*, IMoniker*) { return runningTable.IsRunning(this); }
+HRESULT FileMoniker::IsRunning(IBindCtx*, IMoniker*, IMoniker*) {
+    return runningTable.IsRunning(this);
+}
 
 // ---- bind contexts ---------------------------------------------------------------------------
 class BindCtx final : public LayerObject<IBindCtx> {
   public:
     ~BindCtx() override { ReleaseBoundObjects(); }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IBindCtx}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IBindCtx});
+    }
     HRESULT RegisterObjectBound(IUnknown* punk) override {
         if (!punk) return E_INVALIDARG;
         punk->AddRef();
@@ -309,7 +323,8 @@ class BindCtx final : public LayerObject<IBindCtx> {
     HRESULT ReleaseBoundObjects() override {
         std::vector<IUnknown*> bound;
         bound.swap(bound_);
-        for (IUnknown* p : bound) p->Release();
+        for (IUnknown* p : bound)
+            p->Release();
         return S_OK;
     }
     HRESULT SetBindOptions(BIND_OPTS* p) override {
@@ -322,7 +337,9 @@ class BindCtx final : public LayerObject<IBindCtx> {
         *p = opts_;
         return S_OK;
     }
-    HRESULT GetRunningObjectTable(IRunningObjectTable** pprot) override { return ::GetRunningObjectTable(0, pprot); }
+    HRESULT GetRunningObjectTable(IRunningObjectTable** pprot) override {
+        return ::GetRunningObjectTable(0, pprot);
+    }
     HRESULT RegisterObjectParam(const char*, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetObjectParam(const char*, IUnknown** ppunk) override {
         if (ppunk) *ppunk = nullptr;
@@ -372,6 +389,12 @@ HRESULT GetRunningObjectTable(DWORD, IRunningObjectTable** pprot) {
     return S_OK;
 }
 
-int ComRunningTableSize() { return runningTable.Size(); }
-void ReleaseRunningTable(bool asFault) { runningTable.ReleaseAll(asFault); }
-void ForgetRunningTable() { runningTable.Forget(); }
+int ComRunningTableSize() {
+    return runningTable.Size();
+}
+void ReleaseRunningTable(bool asFault) {
+    runningTable.ReleaseAll(asFault);
+}
+void ForgetRunningTable() {
+    runningTable.Forget();
+}

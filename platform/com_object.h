@@ -34,7 +34,8 @@ template <typename Iface> class LayerObject : public Iface {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         bool match = IsEqualIID(riid, IID_IUnknown);
-        for (const IID* id : ids) match = match || IsEqualIID(riid, *id);
+        for (const IID* id : ids)
+            match = match || IsEqualIID(riid, *id);
         if (!match) return E_NOINTERFACE;
         *ppv = static_cast<Iface*>(this);
         AddRef();

@@ -32,7 +32,8 @@ void OleuiRevokeAsRunning(DWORD* lpdwRegister) {
     *lpdwRegister = 0;
 }
 
-HRESULT OleuiGetLinkSourceData(IMoniker* pmk, const CLSID* pclsid, const FORMATETC*, STGMEDIUM* pmedium) {
+HRESULT OleuiGetLinkSourceData(IMoniker* pmk, const CLSID* pclsid, const FORMATETC*,
+                               STGMEDIUM* pmedium) {
     if (!pmk || !pclsid || !pmedium) return E_INVALIDARG;
     MemoryStream* stream = MemoryStream::Create();
     HRESULT hr = OleSaveToStream(pmk, stream);
@@ -51,11 +52,12 @@ HRESULT OleuiGetLinkSourceData(IMoniker* pmk, const CLSID* pclsid, const FORMATE
 namespace {
 
 void put32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 uint32_t get32(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 // The string that starts at an offset, ending at its NUL inside the block.
 bool stringAt(const BYTE* block, size_t size, uint32_t at, std::string* out) {
@@ -66,14 +68,16 @@ bool stringAt(const BYTE* block, size_t size, uint32_t at, std::string* out) {
     if (at < kDescriptorFixedSize || at >= size) return false;
     const void* nul = std::memchr(block + at, 0, size - at);
     if (!nul) return false;
-    out->assign(reinterpret_cast<const char*>(block + at), static_cast<const BYTE*>(nul) - (block + at));
+    out->assign(reinterpret_cast<const char*>(block + at),
+                static_cast<const BYTE*>(nul) - (block + at));
     return true;
 }
 
 } // namespace
 
-HGLOBAL OleuiGetObjectDescriptorData(REFCLSID clsid, DWORD dwAspect, SIZEL sizel, POINTL pointl, DWORD dwStatus,
-                                     const char* lpszFullUserType, const char* lpszSrcOfCopy) {
+HGLOBAL OleuiGetObjectDescriptorData(REFCLSID clsid, DWORD dwAspect, SIZEL sizel, POINTL pointl,
+                                     DWORD dwStatus, const char* lpszFullUserType,
+                                     const char* lpszSrcOfCopy) {
     const size_t userLen = lpszFullUserType ? std::strlen(lpszFullUserType) + 1 : 0;
     const size_t srcLen = lpszSrcOfCopy ? std::strlen(lpszSrcOfCopy) + 1 : 0;
     const size_t total = kDescriptorFixedSize + userLen + srcLen;
@@ -107,7 +111,8 @@ HGLOBAL OleuiGetObjectDescriptorData(REFCLSID clsid, DWORD dwAspect, SIZEL sizel
     return h;
 }
 
-HGLOBAL OleuiGetObjectDescriptorFromData(IDataObject* pDataObj, STGMEDIUM* pmedium, const UINT* pcf) {
+HGLOBAL OleuiGetObjectDescriptorFromData(IDataObject* pDataObj, STGMEDIUM* pmedium,
+                                         const UINT* pcf) {
     if (!pDataObj || !pmedium || !pcf) return HGLOBAL{};
     FORMATETC fmt;
     fmt.cfFormat = *pcf;

@@ -16,7 +16,8 @@ HRESULT OleuiRegisterAsRunning(IUnknown* pUnk, IMoniker* pmk, DWORD* lpdwRegiste
 void OleuiRevokeAsRunning(DWORD* lpdwRegister);
 // A stream medium holding the moniker (OleSaveToStream) and then the class id, rewound
 // to its start; no release object. S_OK, or the failing call's code.
-HRESULT OleuiGetLinkSourceData(IMoniker* pmk, const CLSID* pclsid, const FORMATETC* pfmt, STGMEDIUM* pmedium);
+HRESULT OleuiGetLinkSourceData(IMoniker* pmk, const CLSID* pclsid, const FORMATETC* pfmt,
+                               STGMEDIUM* pmedium);
 
 // The object descriptor block: its fixed part, then the ANSI strings with their NULs.
 constexpr DWORD kDescriptorClassAt = 4;
@@ -28,11 +29,13 @@ constexpr DWORD kDescriptorUserTypeAt = 44;
 constexpr DWORD kDescriptorSourceAt = 48;
 constexpr DWORD kDescriptorFixedSize = 52;
 // A global block with the descriptor; null on failure.
-HGLOBAL OleuiGetObjectDescriptorData(REFCLSID clsid, DWORD dwAspect, SIZEL sizel, POINTL pointl, DWORD dwStatus,
-                                     const char* lpszFullUserType, const char* lpszSrcOfCopy);
+HGLOBAL OleuiGetObjectDescriptorData(REFCLSID clsid, DWORD dwAspect, SIZEL sizel, POINTL pointl,
+                                     DWORD dwStatus, const char* lpszFullUserType,
+                                     const char* lpszSrcOfCopy);
 // The descriptor a data object offers in format *pcf as a global block the caller frees,
 // or null (the medium is then released).
-HGLOBAL OleuiGetObjectDescriptorFromData(IDataObject* pDataObj, STGMEDIUM* pmedium, const UINT* pcf);
+HGLOBAL OleuiGetObjectDescriptorFromData(IDataObject* pDataObj, STGMEDIUM* pmedium,
+                                         const UINT* pcf);
 
 // A descriptor block read back, its strings checked to lie inside it.
 struct ObjectDescriptorFields {

@@ -38,7 +38,8 @@ void initGsf() {
     done = true;
     gsf_init();
     const GLogLevelFlags all = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_RECURSION);
-    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils", "libgsf:input", "libgsf:output"})
+    for (const char* domain :
+         {"libgsf", "libgsf:msole", "libgsf:utils", "libgsf:input", "libgsf:output"})
         g_log_set_handler(domain, all, quiet, nullptr);
 }
 
@@ -47,8 +48,10 @@ void initGsf() {
 struct QuietDefaultDomain {
     guint id;
     QuietDefaultDomain()
-        : id(g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                                                     G_LOG_LEVEL_CRITICAL),
+        : id(g_log_set_handler(nullptr,
+                               static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING |
+                                                           G_LOG_LEVEL_MESSAGE |
+                                                           G_LOG_LEVEL_CRITICAL),
                                quiet, nullptr)) {}
     ~QuietDefaultDomain() { g_log_remove_handler(nullptr, id); }
 };
@@ -78,7 +81,8 @@ HRESULT readDirectory(GsfInfile* dir, StgNode& node, int depth, size_t* budget) 
         auto c = std::make_shared<StgNode>();
         c->name = name ? name : "";
         if (c->name.empty() || c->name.size() > kMaxElementName) return STG_E_DOCFILECORRUPT;
-        const bool isDir = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
+        const bool isDir =
+            GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
         if (isDir) {
             c->isStorage = true;
             const HRESULT hr = readDirectory(GSF_INFILE(child.p), *c, depth + 1, budget);
@@ -150,7 +154,9 @@ HRESULT readFile(const std::string& native, std::vector<BYTE>* out) {
     return hr;
 }
 
-bool hasSignature(const std::vector<BYTE>& b) { return b.size() >= 8 && std::memcmp(b.data(), kSignature, 8) == 0; }
+bool hasSignature(const std::vector<BYTE>& b) {
+    return b.size() >= 8 && std::memcmp(b.data(), kSignature, 8) == 0;
+}
 
 HRESULT checkRootMode(DWORD mode) {
     if ((mode & 3) == 3) return STG_E_INVALIDFLAG;
@@ -159,7 +165,9 @@ HRESULT checkRootMode(DWORD mode) {
     return S_OK;
 }
 
-std::string nativePath(const char* path) { return MapDosPath(path); }
+std::string nativePath(const char* path) {
+    return MapDosPath(path);
+}
 
 } // namespace
 
@@ -235,7 +243,9 @@ HRESULT WriteDocumentFile(StgDocument& doc) {
     return S_OK;
 }
 
-void StgFailFileWrites(int k) { failFileWrites = k; }
+void StgFailFileWrites(int k) {
+    failFileWrites = k;
+}
 
 HRESULT StgCreateDocfile(const char* path, DWORD grfMode, DWORD, IStorage** ppstg) {
     if (!ppstg) return STG_E_INVALIDPOINTER;
@@ -253,7 +263,8 @@ HRESULT StgCreateDocfile(const char* path, DWORD grfMode, DWORD, IStorage** ppst
         doc->path = nativePath(path);
         if (doc->path.empty()) return STG_E_PATHNOTFOUND;
         struct stat st;
-        if (stat(doc->path.c_str(), &st) == 0 && !(grfMode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
+        if (stat(doc->path.c_str(), &st) == 0 && !(grfMode & STGM_CREATE))
+            return STG_E_FILEALREADYEXISTS;
         if (FAILED(hr = WriteDocumentFile(*doc))) return hr;
     }
     *ppstg = NewTreeStorage(doc, doc->root, grfMode);

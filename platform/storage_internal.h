@@ -35,6 +35,7 @@ HRESULT WriteCompoundFile(const StgNode& root, std::vector<BYTE>* out);
 // Writes the document to its file by the safe steps; the old file stays on failure.
 HRESULT WriteDocumentFile(StgDocument& doc);
 // A storage object on a node of a document (the root when node is doc's root).
-IStorage* NewTreeStorage(std::shared_ptr<StgDocument> doc, std::shared_ptr<StgNode> node, DWORD mode);
+IStorage* NewTreeStorage(std::shared_ptr<StgDocument> doc, std::shared_ptr<StgNode> node,
+                         DWORD mode);
 // The node of a storage object of this layer, or null for another.
 std::shared_ptr<StgNode> TreeNodeOf(IStorage* pstg);

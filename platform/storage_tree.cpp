@@ -14,7 +14,9 @@ namespace {
 constexpr ULARGE_INTEGER kMaxStreamSize = 0x7FFFFFFF;
 constexpr ULONG kCopyChunk = 65536;
 
-bool canWrite(DWORD mode) { return (mode & 3) == STGM_WRITE || (mode & 3) == STGM_READWRITE; }
+bool canWrite(DWORD mode) {
+    return (mode & 3) == STGM_WRITE || (mode & 3) == STGM_READWRITE;
+}
 
 // The mode checks every element open and create makes.
 HRESULT checkElementMode(DWORD mode) {
@@ -24,7 +26,9 @@ HRESULT checkElementMode(DWORD mode) {
     return S_OK;
 }
 
-bool sameName(const std::string& a, const char* b) { return lstrcmpi(a.c_str(), b) == 0; }
+bool sameName(const std::string& a, const char* b) {
+    return lstrcmpi(a.c_str(), b) == 0;
+}
 
 char* copyName(const std::string& name) {
     IMalloc* m = nullptr;
@@ -60,12 +64,15 @@ class TreeStream final : public LayerObject<IStream> {
     }
     ~TreeStream() override { --node_->openCount; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IStream}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IStream});
+    }
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pcbRead) *pcbRead = 0;
         if (!pv && cb) return STG_E_INVALIDPOINTER;
         const std::vector<BYTE>& b = node_->bytes;
-        const ULONG n = pos_ < b.size() ? static_cast<ULONG>(std::min<uint64_t>(cb, b.size() - pos_)) : 0;
+        const ULONG n =
+            pos_ < b.size() ? static_cast<ULONG>(std::min<uint64_t>(cb, b.size() - pos_)) : 0;
         if (n) std::memcpy(pv, b.data() + pos_, n);
         pos_ += n;
         if (pcbRead) *pcbRead = n;
@@ -92,12 +99,20 @@ class TreeStream final : public LayerObject<IStream> {
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         int64_t base = 0;
         switch (origin) {
-        case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = static_cast<int64_t>(pos_); break;
-        case STREAM_SEEK_END: base = static_cast<int64_t>(node_->bytes.size()); break;
-        default: return STG_E_INVALIDFUNCTION;
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<int64_t>(pos_);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<int64_t>(node_->bytes.size());
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
         }
-        if ((move < 0 && base + move < 0) || (move > 0 && base > INT64_MAX - move)) return STG_E_INVALIDFUNCTION;
+        if ((move < 0 && base + move < 0) || (move > 0 && base > INT64_MAX - move))
+            return STG_E_INVALIDFUNCTION;
         pos_ = static_cast<uint64_t>(base + move);
         if (newPosition) *newPosition = pos_;
         return S_OK;
@@ -113,7 +128,8 @@ class TreeStream final : public LayerObject<IStream> {
         doc_->changed = true;
         return S_OK;
     }
-    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override {
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                   ULARGE_INTEGER* pcbWritten) override {
         if (pcbRead) *pcbRead = 0;
         if (pcbWritten) *pcbWritten = 0;
         if (!pstm) return STG_E_INVALIDPOINTER;
@@ -139,8 +155,12 @@ class TreeStream final : public LayerObject<IStream> {
     }
     HRESULT Commit(DWORD) override { return S_OK; }
     HRESULT Revert() override { return S_OK; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
     HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override {
         return statNode(*node_, mode_, pstatstg, grfStatFlag);
     }
@@ -164,7 +184,9 @@ class TreeStream final : public LayerObject<IStream> {
 class ElementEnum final : public LayerObject<IEnumSTATSTG> {
   public:
     explicit ElementEnum(std::vector<std::shared_ptr<StgNode>> nodes) : nodes_(std::move(nodes)) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IEnumSTATSTG}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IEnumSTATSTG});
+    }
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched) override {
         if (pceltFetched) *pceltFetched = 0;
         if (!rgelt) return STG_E_INVALIDPOINTER;
@@ -213,7 +235,9 @@ class TreeStorage final : public LayerObject<IStorage> {
     }
     const std::shared_ptr<StgNode>& Node() const { return node_; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answer(riid, ppv, {&IID_IStorage}); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answer(riid, ppv, {&IID_IStorage});
+    }
 
     HRESULT CreateStream(const char* name, DWORD grfMode, DWORD, DWORD, IStream** ppstm) override {
         if (!ppstm) return STG_E_INVALIDPOINTER;
@@ -233,7 +257,8 @@ class TreeStorage final : public LayerObject<IStorage> {
         *ppstm = new TreeStream(doc_, n, grfMode);
         return S_OK;
     }
-    HRESULT CreateStorage(const char* name, DWORD grfMode, DWORD, DWORD, IStorage** ppstg) override {
+    HRESULT CreateStorage(const char* name, DWORD grfMode, DWORD, DWORD,
+                          IStorage** ppstg) override {
         if (!ppstg) return STG_E_INVALIDPOINTER;
         *ppstg = nullptr;
         std::shared_ptr<StgNode> n;
@@ -242,7 +267,8 @@ class TreeStorage final : public LayerObject<IStorage> {
         *ppstg = new TreeStorage(doc_, n, grfMode);
         return S_OK;
     }
-    HRESULT OpenStorage(const char* name, IStorage*, DWORD grfMode, SNB, DWORD, IStorage** ppstg) override {
+    HRESULT OpenStorage(const char* name, IStorage*, DWORD grfMode, SNB, DWORD,
+                        IStorage** ppstg) override {
         if (!ppstg) return STG_E_INVALIDPOINTER;
         *ppstg = nullptr;
         std::shared_ptr<StgNode> n;
@@ -251,8 +277,10 @@ class TreeStorage final : public LayerObject<IStorage> {
         *ppstg = new TreeStorage(doc_, n, grfMode);
         return S_OK;
     }
-    HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude, IStorage* pstgDest) override;
-    HRESULT MoveElementTo(const char* name, IStorage* pstgDest, const char* newName, DWORD grfFlags) override;
+    HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude,
+                   IStorage* pstgDest) override;
+    HRESULT MoveElementTo(const char* name, IStorage* pstgDest, const char* newName,
+                          DWORD grfFlags) override;
     HRESULT Commit(DWORD) override {
         if (!isRoot() || doc_->path.empty()) return S_OK;
         return WriteDocumentFile(*doc_);
@@ -318,15 +346,18 @@ class TreeStorage final : public LayerObject<IStorage> {
   private:
     bool isRoot() const { return node_ == doc_->root; }
     std::vector<std::shared_ptr<StgNode>>::iterator find(const char* name) {
-        return std::find_if(node_->children.begin(), node_->children.end(),
-                            [&](const std::shared_ptr<StgNode>& c) { return sameName(c->name, name); });
+        return std::find_if(
+            node_->children.begin(), node_->children.end(),
+            [&](const std::shared_ptr<StgNode>& c) { return sameName(c->name, name); });
     }
-    HRESULT createElement(const char* name, DWORD grfMode, bool storage, std::shared_ptr<StgNode>* out) {
+    HRESULT createElement(const char* name, DWORD grfMode, bool storage,
+                          std::shared_ptr<StgNode>* out) {
         HRESULT hr = checkElementMode(grfMode);
         if (FAILED(hr)) return hr;
         if (!IsValidElementName(name)) return STG_E_INVALIDNAME;
         if (!canWrite(mode_)) return STG_E_ACCESSDENIED;
-        if (ComShouldFail(storage ? ComFault::Storage : ComFault::Stream)) return STG_E_INSUFFICIENTMEMORY;
+        if (ComShouldFail(storage ? ComFault::Storage : ComFault::Stream))
+            return STG_E_INSUFFICIENTMEMORY;
         auto it = find(name);
         if (it != node_->children.end()) {
             if (!(grfMode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
@@ -346,7 +377,8 @@ class TreeStorage final : public LayerObject<IStorage> {
         doc_->changed = true;
         return S_OK;
     }
-    HRESULT openElement(const char* name, DWORD grfMode, bool storage, std::shared_ptr<StgNode>* out) {
+    HRESULT openElement(const char* name, DWORD grfMode, bool storage,
+                        std::shared_ptr<StgNode>* out) {
         HRESULT hr = checkElementMode(grfMode);
         if (FAILED(hr)) return hr;
         if (grfMode & STGM_CREATE) return STG_E_INVALIDFLAG;
@@ -355,7 +387,8 @@ class TreeStorage final : public LayerObject<IStorage> {
         if (it == node_->children.end() || (*it)->isStorage != storage) return STG_E_FILENOTFOUND;
         if ((*it)->openCount) return STG_E_ACCESSDENIED;
         if (canWrite(grfMode) && !canWrite(mode_)) return STG_E_ACCESSDENIED;
-        if (ComShouldFail(storage ? ComFault::Storage : ComFault::Stream)) return STG_E_INSUFFICIENTMEMORY;
+        if (ComShouldFail(storage ? ComFault::Storage : ComFault::Stream))
+            return STG_E_INSUFFICIENTMEMORY;
         *out = *it;
         return S_OK;
     }
@@ -374,7 +407,8 @@ HRESULT copyNode(const StgNode& n, IStorage* dest, const char* asName) {
         HRESULT hr = dest->CreateStream(asName, kCopyMode, 0, 0, &s);
         if (FAILED(hr)) return hr;
         ULONG done = 0;
-        hr = n.bytes.empty() ? S_OK : s->Write(n.bytes.data(), static_cast<ULONG>(n.bytes.size()), &done);
+        hr = n.bytes.empty() ? S_OK
+                             : s->Write(n.bytes.data(), static_cast<ULONG>(n.bytes.size()), &done);
         s->Release();
         if (FAILED(hr)) return hr;
         return n.bytes.empty() || done == n.bytes.size() ? S_OK : STG_E_MEDIUMFULL;
@@ -392,7 +426,8 @@ HRESULT copyNode(const StgNode& n, IStorage* dest, const char* asName) {
     return hr;
 }
 
-HRESULT TreeStorage::CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude, IStorage* pstgDest) {
+HRESULT TreeStorage::CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbExclude,
+                            IStorage* pstgDest) {
     if (!pstgDest) return STG_E_INVALIDPOINTER;
     bool skipStorages = false, skipStreams = false;
     for (DWORD i = 0; rgiidExclude && i < ciidExclude; ++i) {
@@ -404,14 +439,16 @@ HRESULT TreeStorage::CopyTo(DWORD ciidExclude, const IID* rgiidExclude, SNB snbE
     for (const auto& c : node_->children) {
         if ((c->isStorage && skipStorages) || (!c->isStorage && skipStreams)) continue;
         bool excluded = false;
-        for (char** s = snbExclude; s && *s; ++s) excluded = excluded || sameName(c->name, *s);
+        for (char** s = snbExclude; s && *s; ++s)
+            excluded = excluded || sameName(c->name, *s);
         if (excluded) continue;
         if (FAILED(hr = copyNode(*c, pstgDest, c->name.c_str()))) return hr;
     }
     return S_OK;
 }
 
-HRESULT TreeStorage::MoveElementTo(const char* name, IStorage* pstgDest, const char* newName, DWORD grfFlags) {
+HRESULT TreeStorage::MoveElementTo(const char* name, IStorage* pstgDest, const char* newName,
+                                   DWORD grfFlags) {
     if (!pstgDest) return STG_E_INVALIDPOINTER;
     if (!IsValidElementName(name) || !IsValidElementName(newName)) return STG_E_INVALIDNAME;
     if (grfFlags != STGMOVE_MOVE && grfFlags != STGMOVE_COPY) return STG_E_INVALIDFLAG;
@@ -446,7 +483,8 @@ bool IsValidElementName(const char* name) {
     return true;
 }
 
-IStorage* NewTreeStorage(std::shared_ptr<StgDocument> doc, std::shared_ptr<StgNode> node, DWORD mode) {
+IStorage* NewTreeStorage(std::shared_ptr<StgDocument> doc, std::shared_ptr<StgNode> node,
+                         DWORD mode) {
     return new TreeStorage(std::move(doc), std::move(node), mode);
 }
 

@@ -34,10 +34,10 @@ TEST(EmbeddingProcess, StartsHiddenWithoutAChartAndWaits) {
     const fs::path root = sandboxRoot();
     childkit::KorboSandbox box(root);
     const fs::path windows = root / "windows.txt";
-    const childkit::ChildRun r =
-        childkit::RunChild(childkit::KorboBinary(), {"/embedding"},
-                           box.Env({{"KORBO_EXIT_AFTER_MS", "2000"}, {"KORBO_WINDOW_LOG", windows.string()}}),
-                           kTimeLimit, box.driveC);
+    const childkit::ChildRun r = childkit::RunChild(
+        childkit::KorboBinary(), {"/embedding"},
+        box.Env({{"KORBO_EXIT_AFTER_MS", "2000"}, {"KORBO_WINDOW_LOG", windows.string()}}),
+        kTimeLimit, box.driveC);
     ASSERT_TRUE(r.exited) << r.out;
     EXPECT_EQ(0, r.code) << r.out;
     EXPECT_GE(r.wallSeconds, 2.0) << "it waited to be asked for an object";
@@ -47,10 +47,10 @@ TEST(EmbeddingProcess, StartsHiddenWithoutAChartAndWaits) {
     EXPECT_EQ(std::string::npos, seen.find("frame\t1\t")) << "the frame is not shown:\n" << seen;
     // The same log of a user's start shows the frame and its chart.
     fs::remove(windows);
-    const childkit::ChildRun user =
-        childkit::RunChild(childkit::KorboBinary(), {},
-                           box.Env({{"KORBO_EXIT_AFTER_MS", "700"}, {"KORBO_WINDOW_LOG", windows.string()}}),
-                           kTimeLimit, box.driveC);
+    const childkit::ChildRun user = childkit::RunChild(
+        childkit::KorboBinary(), {},
+        box.Env({{"KORBO_EXIT_AFTER_MS", "700"}, {"KORBO_WINDOW_LOG", windows.string()}}),
+        kTimeLimit, box.driveC);
     ASSERT_TRUE(user.exited) << user.out;
     const std::string shown = readFile(windows);
     EXPECT_NE(std::string::npos, shown.find("frame\t1\t")) << shown;

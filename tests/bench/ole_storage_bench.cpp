@@ -106,7 +106,8 @@ void buildFullChart() {
             b.nLink1Line = b.nLink1Sym = b.nLink2Line = b.nLink2Sym = -1;
             SYM3& c = s.lpSym3[sym];
             c = SYM3{};
-            c.nLink3Line = c.nLink3Sym = c.nLink4Line = c.nLink4Sym = c.nLink5Line = c.nLink5Sym = -1;
+            c.nLink3Line = c.nLink3Sym = c.nLink4Line = c.nLink4Sym = c.nLink5Line = c.nLink5Sym =
+                -1;
             UnlockChartBlocks();
         }
     }
@@ -210,7 +211,8 @@ void EmbeddedStorageLoad(benchmark::State& state) {
         auto chart = std::make_unique<EmbeddedChart>();
         state.ResumeTiming();
         IStorage* root = nullptr;
-        if (StgOpenStorageOnBytes(bytes.data(), bytes.size(), STGM_READ | STGM_SHARE_EXCLUSIVE, &root) != S_OK)
+        if (StgOpenStorageOnBytes(bytes.data(), bytes.size(), STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                  &root) != S_OK)
             std::abort();
         if (chart->figure->m_pPersistStorage->Load(root) != S_OK) std::abort();
         root->Release();

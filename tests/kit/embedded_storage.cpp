@@ -31,11 +31,15 @@ template <typename Fn> HRESULT withFigure(HWND window, Fn fn) {
 
 std::string SaveEmbeddedStorageBytes(HWND window) {
     IStorage* root = nullptr;
-    if (StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK) return {};
+    if (StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) !=
+        S_OK)
+        return {};
     IStorage* obj = nullptr;
     std::vector<BYTE> bytes;
-    if (root->CreateStorage("Obj1", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &obj) == S_OK) {
-        const HRESULT hr = withFigure(window, [&](IPersistStorage* p) { return p->Save(obj, TRUE); });
+    if (root->CreateStorage("Obj1", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                            &obj) == S_OK) {
+        const HRESULT hr =
+            withFigure(window, [&](IPersistStorage* p) { return p->Save(obj, TRUE); });
         obj->Release();
         if (hr == S_OK) StgGetBytes(root, &bytes);
     }
@@ -45,7 +49,8 @@ std::string SaveEmbeddedStorageBytes(HWND window) {
 
 HRESULT LoadEmbeddedStorageBytes(const std::string& bytes, HWND window) {
     IStorage* root = nullptr;
-    HRESULT hr = StgOpenStorageOnBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), kOpenMode, &root);
+    HRESULT hr = StgOpenStorageOnBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(),
+                                       kOpenMode, &root);
     if (FAILED(hr)) return hr;
     IStorage* obj = nullptr;
     if (root->OpenStorage("Obj1", nullptr, kOpenMode, nullptr, 0, &obj) != S_OK) {

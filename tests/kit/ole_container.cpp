@@ -65,7 +65,9 @@ HRESULT RecordingSite::RequestNewObjectLayout() {
     return E_NOTIMPL;
 }
 
-HRESULT RecordingSink::QueryInterface(REFIID riid, void** ppv) { return answerSelf(this, IID_IAdviseSink, riid, ppv); }
+HRESULT RecordingSink::QueryInterface(REFIID riid, void** ppv) {
+    return answerSelf(this, IID_IAdviseSink, riid, ppv);
+}
 void RecordingSink::OnRename(IMoniker* pmk) {
     calls.push_back("OnRename");
     renamedTo.clear();
@@ -104,7 +106,9 @@ HRESULT TestContainer::Create() {
     if (FAILED(hr)) return hr;
     if (FAILED(hr = factory->LockServer(TRUE))) return hr;
     locked = true;
-    if (FAILED(hr = factory->CreateInstance(nullptr, IID_IOleObject, reinterpret_cast<void**>(&object)))) return hr;
+    if (FAILED(hr = factory->CreateInstance(nullptr, IID_IOleObject,
+                                            reinterpret_cast<void**>(&object))))
+        return hr;
     return object->SetClientSite(&site);
 }
 
@@ -112,7 +116,9 @@ HRESULT TestContainer::Embed(const std::string& documentPath) {
     HRESULT hr = StgCreateDocfile(documentPath.c_str(), kDocumentMode, 0, &document);
     if (FAILED(hr)) return hr;
     if (FAILED(hr = document->CreateStorage("Obj1", kElementMode, 0, 0, &obj1))) return hr;
-    if (FAILED(hr = object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist)))) return hr;
+    if (FAILED(hr =
+                   object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))))
+        return hr;
     return persist->InitNew(obj1);
 }
 
@@ -132,11 +138,14 @@ HRESULT TestContainer::Save() {
 HRESULT TestContainer::Reload(const std::string& documentPath) {
     HRESULT hr = StgOpenStorage(documentPath.c_str(), nullptr, kOpenMode, nullptr, 0, &document);
     if (FAILED(hr)) return hr;
-    if (FAILED(hr = document->OpenStorage("Obj1", nullptr, kOpenMode, nullptr, 0, &obj1))) return hr;
-    if (!factory && FAILED(hr = CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                                                 reinterpret_cast<void**>(&factory))))
+    if (FAILED(hr = document->OpenStorage("Obj1", nullptr, kOpenMode, nullptr, 0, &obj1)))
         return hr;
-    if (FAILED(hr = factory->CreateInstance(nullptr, IID_IPersistStorage, reinterpret_cast<void**>(&persist))))
+    if (!factory &&
+        FAILED(hr = CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr,
+                                     IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        return hr;
+    if (FAILED(hr = factory->CreateInstance(nullptr, IID_IPersistStorage,
+                                            reinterpret_cast<void**>(&persist))))
         return hr;
     return persist->Load(obj1);
 }
@@ -155,8 +164,8 @@ HRESULT TestContainer::Link(const std::string& path, IPersistFile** file) {
     pbc->Release();
     pmk->Release();
     if (hr != MK_E_UNAVAILABLE) return hr;
-    if (FAILED(hr = CoCreateInstance(CLSID_KorboChart, nullptr, CLSCTX_LOCAL_SERVER, IID_IPersistFile,
-                                     reinterpret_cast<void**>(file))))
+    if (FAILED(hr = CoCreateInstance(CLSID_KorboChart, nullptr, CLSCTX_LOCAL_SERVER,
+                                     IID_IPersistFile, reinterpret_cast<void**>(file))))
         return hr;
     return (*file)->Load(path.c_str(), STGM_READ);
 }
@@ -165,12 +174,14 @@ HRESULT TestContainer::Link(const std::string& path, IPersistFile** file) {
 std::string ComLayerLeftovers() {
     std::string out;
     if (ComLiveObjects()) out += std::to_string(ComLiveObjects()) + " live layer objects; ";
-    if (ComAllocatorBlocks(MEMCTX_TASK)) out += std::to_string(ComAllocatorBlocks(MEMCTX_TASK)) + " task blocks; ";
+    if (ComAllocatorBlocks(MEMCTX_TASK))
+        out += std::to_string(ComAllocatorBlocks(MEMCTX_TASK)) + " task blocks; ";
     if (ComAllocatorBlocks(MEMCTX_SHARED))
         out += std::to_string(ComAllocatorBlocks(MEMCTX_SHARED)) + " shared blocks; ";
     if (ComClassTableSize()) out += "class table not empty; ";
     if (ComRunningTableSize()) out += "running-object table not empty; ";
-    for (const std::string& f : ComLayerFaults()) out += f + "; ";
+    for (const std::string& f : ComLayerFaults())
+        out += f + "; ";
     return out;
 }
 
@@ -179,8 +190,12 @@ namespace {
 
 class FailingStreamStorage final : public IStorage {
   public:
-    FailingStreamStorage(IStorage* inner, size_t faultAt) : inner_(inner), faultAt_(faultAt) { inner_->AddRef(); }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return answerSelf(this, IID_IStorage, riid, ppv); }
+    FailingStreamStorage(IStorage* inner, size_t faultAt) : inner_(inner), faultAt_(faultAt) {
+        inner_->AddRef();
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        return answerSelf(this, IID_IStorage, riid, ppv);
+    }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override {
         if (--refs_) return refs_;
@@ -200,10 +215,13 @@ class FailingStreamStorage final : public IStorage {
     HRESULT CreateStorage(const char* n, DWORD m, DWORD r1, DWORD r2, IStorage** pp) override {
         return inner_->CreateStorage(n, m, r1, r2, pp);
     }
-    HRESULT OpenStorage(const char* n, IStorage* p, DWORD m, SNB s, DWORD r, IStorage** pp) override {
+    HRESULT OpenStorage(const char* n, IStorage* p, DWORD m, SNB s, DWORD r,
+                        IStorage** pp) override {
         return inner_->OpenStorage(n, p, m, s, r, pp);
     }
-    HRESULT CopyTo(DWORD c, const IID* i, SNB s, IStorage* d) override { return inner_->CopyTo(c, i, s, d); }
+    HRESULT CopyTo(DWORD c, const IID* i, SNB s, IStorage* d) override {
+        return inner_->CopyTo(c, i, s, d);
+    }
     HRESULT MoveElementTo(const char* n, IStorage* d, const char* nn, DWORD f) override {
         return inner_->MoveElementTo(n, d, nn, f);
     }
@@ -213,8 +231,11 @@ class FailingStreamStorage final : public IStorage {
         return inner_->EnumElements(a, b, c, pp);
     }
     HRESULT DestroyElement(const char* n) override { return inner_->DestroyElement(n); }
-    HRESULT RenameElement(const char* a, const char* b) override { return inner_->RenameElement(a, b); }
-    HRESULT SetElementTimes(const char* n, const FILETIME* a, const FILETIME* b, const FILETIME* c) override {
+    HRESULT RenameElement(const char* a, const char* b) override {
+        return inner_->RenameElement(a, b);
+    }
+    HRESULT SetElementTimes(const char* n, const FILETIME* a, const FILETIME* b,
+                            const FILETIME* c) override {
         return inner_->SetElementTimes(n, a, b, c);
     }
     HRESULT SetClass(REFCLSID c) override { return inner_->SetClass(c); }
@@ -269,10 +290,12 @@ void listStorage(IStorage* stg, const std::string& prefix, std::ofstream& out) {
         if (m) m->Free(item.pwcsName);
         const std::string path = prefix.empty() ? name : prefix + "/" + name;
         if (item.type == STGTY_STREAM) {
-            out << "{\"kind\": \"stream\", \"path\": " << jsonString(path) << ", \"size\": " << item.cbSize << "}\n";
+            out << "{\"kind\": \"stream\", \"path\": " << jsonString(path)
+                << ", \"size\": " << item.cbSize << "}\n";
         } else {
             IStorage* sub = nullptr;
-            if (stg->OpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub) == S_OK) {
+            if (stg->OpenStorage(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
+                                 0, &sub) == S_OK) {
                 listStorage(sub, path, out);
                 sub->Release();
             }
@@ -287,20 +310,23 @@ void recordFrom(IStorage* stg, const std::vector<BYTE>& bytes, const std::string
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::ofstream(folder / (name + ".cfb"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     std::ofstream listing(folder / (name + ".listing"));
     listStorage(stg, "", listing);
 }
 
 } // namespace
 
-IStorage* NewFailingStreamStorage(IStorage* inner, size_t faultAt) { return new FailingStreamStorage(inner, faultAt); }
+IStorage* NewFailingStreamStorage(IStorage* inner, size_t faultAt) {
+    return new FailingStreamStorage(inner, faultAt);
+}
 
 std::string ClassIdText(const CLSID& id) {
     char b[40];
-    std::snprintf(b, sizeof b, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", id.Data1, id.Data2, id.Data3,
-                  id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6],
-                  id.Data4[7]);
+    std::snprintf(b, sizeof b, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", id.Data1,
+                  id.Data2, id.Data3, id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3],
+                  id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
     return b;
 }
 
@@ -309,19 +335,23 @@ void RecordEmbeddedChart(const std::string& name, const std::vector<BYTE>& chart
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::ofstream(folder / (name + ".chart"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(chartFile.data()), static_cast<std::streamsize>(chartFile.size()));
+        .write(reinterpret_cast<const char*>(chartFile.data()),
+               static_cast<std::streamsize>(chartFile.size()));
     std::ofstream(folder / (name + ".where")) << (atRoot ? "root" : "Obj1") << "\n";
 }
 
 void RecordCompoundFile(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     RecordCompoundBytes(bytes, name);
 }
 
 void RecordCompoundBytes(const std::vector<BYTE>& bytes, const std::string& name) {
     IStorage* stg = nullptr;
-    if (StgOpenStorageOnBytes(bytes.data(), bytes.size(), STGM_READ | STGM_SHARE_DENY_WRITE, &stg) != S_OK) return;
+    if (StgOpenStorageOnBytes(bytes.data(), bytes.size(), STGM_READ | STGM_SHARE_DENY_WRITE,
+                              &stg) != S_OK)
+        return;
     recordFrom(stg, bytes, name);
     stg->Release();
 }

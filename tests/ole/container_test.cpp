@@ -15,11 +15,13 @@ using kit::OleTest;
 
 std::vector<BYTE> contentsOf(const std::string& document) {
     IStorage* root = nullptr;
-    if (StgOpenStorage(document.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root) != S_OK)
+    if (StgOpenStorage(document.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                       &root) != S_OK)
         return {};
     IStorage* obj = nullptr;
     std::vector<BYTE> out;
-    if (root->OpenStorage("Obj1", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &obj) == S_OK) {
+    if (root->OpenStorage("Obj1", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &obj) ==
+        S_OK) {
         IStream* s = nullptr;
         if (obj->OpenStream("CONTENTS", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) == S_OK) {
             STATSTG st;
@@ -70,14 +72,21 @@ TEST_F(OleTest, AContainerEmbedsEditsSavesClosesAndReloadsAChart) {
         const HWND chart = ActiveChart();
         Chart(chart);
         LockChartBlocks();
-        kit::ChartBuilder().Cell(0, 0, 0, "Move the office").Symbol(0, kit::SymbolSpec{4, 10, 0, 1});
+        kit::ChartBuilder()
+            .Cell(0, 0, 0, "Move the office")
+            .Symbol(0, kit::SymbolSpec{4, 10, 0, 1});
         UnlockChartBlocks();
         ASSERT_EQ(S_OK, c.Save());
         saved = contentsOf(document);
         ASSERT_GE(saved.size(), 5u);
         EXPECT_EQ(0, std::memcmp(saved.data(), "KV400", 5));
+        // The independent reader compares CONTENTS with what the chart writer writes.
+        Chart(chart);
+        MemoryStream written;
+        kit::SaveEmbeddedChart(&written);
+        EXPECT_EQ(saved, written.Bytes());
         kit::RecordCompoundFile(document, "container_document");
-        kit::RecordEmbeddedChart("container_document", saved, false);
+        kit::RecordEmbeddedChart("container_document", written.Bytes(), false);
 
         // The user closes the chart; the container then lets the object go.
         SendMessage(chart, WM_CLOSE, 0, 0);
@@ -112,10 +121,12 @@ TEST_F(OleTest, AContainerEmbedsEditsSavesClosesAndReloadsAChart) {
     // round trip is checked from the reloaded chart: saved and loaded into a third object,
     // it writes the same bytes again.
     IStorage* copy = nullptr;
-    ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &copy));
+    ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                     0, &copy));
     ASSERT_EQ(S_OK, r.persist->Save(copy, FALSE));
     IPersistStorage* third = nullptr;
-    ASSERT_EQ(S_OK, r.factory->CreateInstance(nullptr, IID_IPersistStorage, reinterpret_cast<void**>(&third)));
+    ASSERT_EQ(S_OK, r.factory->CreateInstance(nullptr, IID_IPersistStorage,
+                                              reinterpret_cast<void**>(&third)));
     ASSERT_EQ(S_OK, third->Load(copy));
     Chart(ActiveChart());
     MemoryStream again;

@@ -124,7 +124,8 @@ TEST_F(OleTest, GetMonikerGivesTheFileMonikerElseTheSites) {
     EXPECT_EQ("c:\\container.doc!Obj1", displayName(pmk));
     pmk->Release();
     ASSERT_EQ(1u, site.monikerRequests.size());
-    EXPECT_EQ(std::make_pair(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJFULL), site.monikerRequests[0]);
+    EXPECT_EQ(std::make_pair(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_OBJFULL),
+              site.monikerRequests[0]);
     kit::RecordingSite failing;
     failing.monikerResult = E_UNEXPECTED;
     eobj->SetClientSite(&failing);

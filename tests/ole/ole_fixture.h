@@ -39,8 +39,8 @@ class OleTest : public ProgramTest {
     }
     static IClassFactory* Factory() {
         IClassFactory* f = nullptr;
-        EXPECT_EQ(S_OK, CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                                         reinterpret_cast<void**>(&f)));
+        EXPECT_EQ(S_OK, CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr,
+                                         IID_IClassFactory, reinterpret_cast<void**>(&f)));
         return f;
     }
     // A chart file of the plain chart at a DOS path under drive C:, its native path.
@@ -48,7 +48,9 @@ class OleTest : public ProgramTest {
         std::filesystem::create_directories((DriveC() / relative).parent_path());
         return WriteChart(relative);
     }
-    static std::string Native(const std::string& relative) { return (DriveC() / relative).string(); }
+    static std::string Native(const std::string& relative) {
+        return (DriveC() / relative).string();
+    }
 
     int blocks_ = 0;
 };

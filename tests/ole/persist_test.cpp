@@ -3,9 +3,9 @@
 #include "tests/ole/ole_fixture.h"
 
 #include "core/chart_blocks.h"
+#include "shell/commands.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/embedded_chart.h"
-#include "shell/commands.h"
 
 #include <cstring>
 
@@ -84,8 +84,12 @@ TEST_F(Persist, SaveWritesTheClassTheUserTypeAndTheChartFile) {
     EXPECT_EQ(68u, streamBytes(root, "\001CompObj").size());
     std::vector<BYTE> bytes;
     ASSERT_EQ(S_OK, StgGetBytes(root, &bytes));
+    Chart(chart);
+    MemoryStream written;
+    kit::SaveEmbeddedChart(&written);
+    EXPECT_EQ(contents, written.Bytes()) << "CONTENTS is what the chart writer writes";
     kit::RecordCompoundBytes(bytes, "persist_root");
-    kit::RecordEmbeddedChart("persist_root", contents, true);
+    kit::RecordEmbeddedChart("persist_root", written.Bytes(), true);
     root->Release();
 }
 
@@ -115,7 +119,8 @@ TEST_F(Persist, StorageLoadAndSaveFailures) {
     EXPECT_EQ(S_OK, stg->InitNew(empty));
     EXPECT_EQ(S_OK, stg->HandsOffStorage());
     EXPECT_EQ(S_OK, stg->SaveCompleted(nullptr));
-    for (IStorage* s : {empty, old, readOnly, failing}) s->Release();
+    for (IStorage* s : {empty, old, readOnly, failing})
+        s->Release();
     EXPECT_TRUE(IsWindow(chart));
 }
 

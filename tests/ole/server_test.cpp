@@ -59,7 +59,8 @@ TEST_F(OleTest, ANewChartHandsAnEmbeddingInstanceToTheUser) {
     Command(CMD_NEW);
     EXPECT_EQ(1, bUserControl);
     c.ReleaseObject();
-    for (HWND h : Charts()) SendMessage(h, WM_CLOSE, 0, 0);
+    for (HWND h : Charts())
+        SendMessage(h, WM_CLOSE, 0, 0);
     EXPECT_FALSE(Pump());
     EXPECT_TRUE(Charts().empty());
     EXPECT_TRUE(IsWindow(hwndFrame)) << "the instance keeps running";
@@ -138,7 +139,11 @@ TEST_F(OleTest, EverySubObjectAnswersForTheOneChartObject) {
     ASSERT_TRUE(Start());
     Figure* fig = GetChartFigure(Charts()[0]);
     ASSERT_NE(nullptr, fig);
-    IUnknown* parts[] = {fig, fig->m_pDataObject, fig->m_pOleObject, fig->m_pPersistStorage, fig->m_pPersistFile,
+    IUnknown* parts[] = {fig,
+                         fig->m_pDataObject,
+                         fig->m_pOleObject,
+                         fig->m_pPersistStorage,
+                         fig->m_pPersistFile,
                          fig->m_pExternalConnection};
     IDataObject* data = nullptr;
     for (IUnknown* part : parts) {
@@ -194,8 +199,8 @@ TEST_F(OleTest, ShutdownRevokesReleasesAndUninitialisesInOrder) {
             n == "OleUninitialize")
             names.push_back(n);
     }
-    EXPECT_EQ((std::vector<std::string>{"RevokeDragDrop", "CoLockObjectExternal", "CoRevokeClassObject",
-                                        "OleUninitialize"}),
+    EXPECT_EQ((std::vector<std::string>{"RevokeDragDrop", "CoLockObjectExternal",
+                                        "CoRevokeClassObject", "OleUninitialize"}),
               names);
     EXPECT_EQ(0, ComClassTableSize());
     EXPECT_EQ(0, ComRunningTableSize());

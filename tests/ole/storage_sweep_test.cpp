@@ -23,7 +23,8 @@
 namespace {
 
 std::string fixture(const char* name) {
-    const auto p = kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "kv400" / name;
+    const auto p =
+        kit::SourcePath(__FILE__).parent_path().parent_path() / "fixtures" / "kv400" / name;
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -45,7 +46,8 @@ kit::SweepOptions options(const std::string& label) {
     o.label = label;
     o.route = kit::SweepRoute::CompoundFile;
     o.seeds.clear();
-    for (uint32_t seed = 1; seed <= 50; ++seed) o.seeds.push_back(seed);
+    for (uint32_t seed = 1; seed <= 50; ++seed)
+        o.seeds.push_back(seed);
     o.casesPerSeed = 40;
     return o;
 }
@@ -62,20 +64,24 @@ class StorageSweep : public ::testing::TestWithParam<const char*> {
 TEST_P(StorageSweep, SavedChartsLoadBackWhole) {
     const std::string bytes = embeddedBytes(GetParam());
     ASSERT_GT(bytes.size(), 4096u);
-    kit::RecordCompoundBytes(std::vector<BYTE>(bytes.begin(), bytes.end()), std::string("sweep_") + GetParam());
+    kit::RecordCompoundBytes(std::vector<BYTE>(bytes.begin(), bytes.end()),
+                             std::string("sweep_") + GetParam());
     kit::ScopedChart chart;
     EXPECT_EQ(S_OK, kit::LoadEmbeddedStorageBytes(bytes, chart.window));
 }
 
 TEST_P(StorageSweep, Prefixes) {
     const std::string bytes = embeddedBytes(GetParam());
-    EXPECT_GT(kit::SweepPrefixes(bytes, options(std::string("storage-") + GetParam() + "-prefix")), 0);
+    EXPECT_GT(kit::SweepPrefixes(bytes, options(std::string("storage-") + GetParam() + "-prefix")),
+              0);
 }
 
 // Standard error of this process, caught in a file for the time of a sweep.
 class CaughtStderr {
   public:
-    CaughtStderr() : path_(std::filesystem::temp_directory_path() / ("korbo-stderr-" + std::to_string(getpid()))) {
+    CaughtStderr()
+        : path_(std::filesystem::temp_directory_path() /
+                ("korbo-stderr-" + std::to_string(getpid()))) {
         std::fflush(stderr);
         saved_ = dup(2);
         const int fd = open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
@@ -106,13 +112,15 @@ class CaughtStderr {
 TEST_P(StorageSweep, Mutations) {
     const std::string bytes = embeddedBytes(GetParam());
     CaughtStderr caught;
-    EXPECT_EQ(2000, kit::SweepMutations(bytes, options(std::string("storage-") + GetParam() + "-mutation")));
+    EXPECT_EQ(2000, kit::SweepMutations(
+                        bytes, options(std::string("storage-") + GetParam() + "-mutation")));
     EXPECT_EQ("", caught.Text()) << "nothing on standard error";
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts, StorageSweep, ::testing::Values("empty.kq4", "full.kq4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Charts, StorageSweep, ::testing::Values("empty.kq4", "full.kq4"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 } // namespace

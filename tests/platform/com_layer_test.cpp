@@ -35,7 +35,8 @@ struct Counted final : IExternalConnection {
     bool connections = true;
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         *ppv = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || (connections && IsEqualIID(riid, IID_IExternalConnection))) {
+        if (IsEqualIID(riid, IID_IUnknown) ||
+            (connections && IsEqualIID(riid, IID_IExternalConnection))) {
             *ppv = static_cast<IExternalConnection*>(this);
             AddRef();
             return S_OK;
@@ -56,7 +57,8 @@ struct Factory final : IClassFactory {
     int made = 0;
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         *ppv = nullptr;
-        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory)) return E_NOINTERFACE;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IClassFactory))
+            return E_NOINTERFACE;
         *ppv = static_cast<IClassFactory*>(this);
         AddRef();
         return S_OK;
@@ -97,7 +99,8 @@ TEST_F(ComLayer, InitialisationNestsAndTheLastOneEmptiesTheTables) {
     EXPECT_EQ(S_FALSE, OleInitialize(nullptr));
     Counted obj;
     DWORD cookie = 0;
-    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &obj, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie));
+    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &obj, CLSCTX_LOCAL_SERVER,
+                                          REGCLS_MULTIPLEUSE, &cookie));
     OleUninitialize();
     EXPECT_EQ(1, ComClassTableSize()) << "the inner uninitialise keeps the tables";
     OleUninitialize();
@@ -110,20 +113,23 @@ TEST_F(ComLayer, InitialisationNestsAndTheLastOneEmptiesTheTables) {
 TEST_F(ComLayer, TheClassTableTakesAReferenceAndNeverReusesACookie) {
     Factory f;
     DWORD a = 0, b = 0;
-    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &f, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &a));
+    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &f, CLSCTX_LOCAL_SERVER,
+                                          REGCLS_MULTIPLEUSE, &a));
     EXPECT_EQ(2u, f.refs);
     EXPECT_EQ(S_OK, CoRevokeClassObject(a));
     EXPECT_EQ(1u, f.refs);
     EXPECT_EQ(E_INVALIDARG, CoRevokeClassObject(a));
-    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &f, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &b));
+    ASSERT_EQ(S_OK, CoRegisterClassObject(CLSID_KorboChart, &f, CLSCTX_LOCAL_SERVER,
+                                          REGCLS_MULTIPLEUSE, &b));
     EXPECT_GT(b, a);
     IClassFactory* got = nullptr;
-    EXPECT_EQ(S_OK, CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                                     reinterpret_cast<void**>(&got)));
+    EXPECT_EQ(S_OK, CoGetClassObject(CLSID_KorboChart, CLSCTX_LOCAL_SERVER, nullptr,
+                                     IID_IClassFactory, reinterpret_cast<void**>(&got)));
     EXPECT_EQ(&f, got);
     got->Release();
     void* p = reinterpret_cast<void*>(1);
-    EXPECT_EQ(E_NOINTERFACE, CoCreateInstance(CLSID_KorboChart, nullptr, CLSCTX_LOCAL_SERVER, IID_IOleObject, &p));
+    EXPECT_EQ(E_NOINTERFACE,
+              CoCreateInstance(CLSID_KorboChart, nullptr, CLSCTX_LOCAL_SERVER, IID_IOleObject, &p));
     EXPECT_EQ(nullptr, p);
     EXPECT_EQ(1, f.made);
     EXPECT_EQ(REGDB_E_CLASSNOTREG,
@@ -201,7 +207,8 @@ TEST_F(ComLayer, FileMonikersNameTheirPathAsGivenAndCompareItByteForByte) {
     ps->Release();
     ComFailNext(ComFault::Moniker, 1);
     EXPECT_EQ(E_OUTOFMEMORY, CreateFileMoniker("x", &none));
-    for (IMoniker* m : {a, same, upper}) m->Release();
+    for (IMoniker* m : {a, same, upper})
+        m->Release();
 }
 
 TEST_F(ComLayer, AMonikerStreamIsThePublishedFileMonikerForm) {
@@ -215,8 +222,10 @@ TEST_F(ComLayer, AMonikerStreamIsThePublishedFileMonikerForm) {
     EXPECT_EQ(0, b[16] | b[17]) << "cAnti";
     EXPECT_EQ(18, b[18]) << "ansiLength with the NUL";
     EXPECT_EQ(0, std::memcmp(&b[22], "c:\\plans\\move.kq4", 18));
-    EXPECT_EQ((std::vector<BYTE>{0xFF, 0xFF, 0xAD, 0xDE}), std::vector<BYTE>(b.begin() + 40, b.begin() + 44));
-    for (size_t i = 44; i < 68; ++i) EXPECT_EQ(0, b[i]) << i;
+    EXPECT_EQ((std::vector<BYTE>{0xFF, 0xFF, 0xAD, 0xDE}),
+              std::vector<BYTE>(b.begin() + 40, b.begin() + 44));
+    for (size_t i = 44; i < 68; ++i)
+        EXPECT_EQ(0, b[i]) << i;
     s.Rewind();
     IMoniker* back = nullptr;
     ASSERT_EQ(S_OK, OleLoadFromStream(&s, IID_IMoniker, reinterpret_cast<void**>(&back)));
@@ -323,7 +332,8 @@ TEST_F(ComLayer, TheOleAdviseHolderTellsItsSinksInOrder) {
     EXPECT_EQ(S_OK, h->Unadvise(c1));
     EXPECT_EQ(OLE_E_NOCONNECTION, h->Unadvise(c1));
     h->SendOnClose();
-    EXPECT_EQ((std::vector<std::string>{"1:save", "2:save", "1:rename", "2:rename", "2:close"}), log);
+    EXPECT_EQ((std::vector<std::string>{"1:save", "2:save", "1:rename", "2:rename", "2:close"}),
+              log);
     h->Release();
     EXPECT_EQ(1u, two.refs) << "the holder gave its sinks back";
     ComFailNext(ComFault::Holder, 1);
@@ -350,8 +360,8 @@ TEST_F(ComLayer, TheDataAdviseHolderKeepsTheAdviseFlags) {
     log.clear();
     h->SendOnDataChange(&data, 0, 0);
     h->SendOnDataChange(&data, 0, 0);
-    EXPECT_EQ((std::vector<std::string>{"plain:data", "nodata:nodata", "once:data", "prime:data", "plain:data",
-                                        "nodata:nodata", "prime:data"}),
+    EXPECT_EQ((std::vector<std::string>{"plain:data", "nodata:nodata", "once:data", "prime:data",
+                                        "plain:data", "nodata:nodata", "prime:data"}),
               log);
     EXPECT_EQ(1u, once.refs);
     EXPECT_EQ(OLE_E_NOCONNECTION, h->Unadvise(99));
@@ -382,8 +392,8 @@ TEST_F(ComLayer, AMediumIsFreedByItsTypeOrByItsReleaseObject) {
 TEST_F(ComLayer, ClassIdsTravelInStreamsInThePublishedByteOrder) {
     MemoryStream s;
     ASSERT_EQ(S_OK, WriteClassStm(&s, CLSID_KorboChart));
-    EXPECT_EQ((std::vector<BYTE>{0xA4, 0x51, 0x2E, 0x6B, 0xD0, 0x93, 0x7E, 0x4C, 0xA1, 0x5B, 0x2F, 0x08, 0xC9, 0xE3,
-                                 0xD4, 0x17}),
+    EXPECT_EQ((std::vector<BYTE>{0xA4, 0x51, 0x2E, 0x6B, 0xD0, 0x93, 0x7E, 0x4C, 0xA1, 0x5B, 0x2F,
+                                 0x08, 0xC9, 0xE3, 0xD4, 0x17}),
               s.Bytes());
     s.Rewind();
     CLSID back;

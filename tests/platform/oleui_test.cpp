@@ -105,8 +105,8 @@ TEST_F(Oleui, TheObjectDescriptorLayout) {
         DWORD sourceAt;
     };
     for (const Case& c : {Case{nullptr, 67, 0}, Case{"c:\\plans\\move.kq4", 85, 67}}) {
-        HGLOBAL h = OleuiGetObjectDescriptorData(CLSID_KorboChart, DVASPECT_CONTENT, size, POINTL{}, 0x220,
-                                                 "Korbo Schedule", c.source);
+        HGLOBAL h = OleuiGetObjectDescriptorData(CLSID_KorboChart, DVASPECT_CONTENT, size, POINTL{},
+                                                 0x220, "Korbo Schedule", c.source);
         ASSERT_TRUE(h);
         const std::vector<BYTE> b = blockBytes(h);
         EXPECT_EQ(c.cb, le32(b, 0));
@@ -146,7 +146,8 @@ struct Offer final : IDataObject {
             return S_OK;
         }
         m->tymed = TYMED_HGLOBAL;
-        m->hGlobal = OleuiGetObjectDescriptorData(CLSID_KorboChart, 1, SIZEL{}, POINTL{}, 0, "Korbo Schedule", nullptr);
+        m->hGlobal = OleuiGetObjectDescriptorData(CLSID_KorboChart, 1, SIZEL{}, POINTL{}, 0,
+                                                  "Korbo Schedule", nullptr);
         return S_OK;
     }
     HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -178,12 +179,13 @@ TEST_F(Oleui, TheDescriptorIsReadFromAnHGlobalOnly) {
 }
 
 TEST_F(Oleui, DamagedDescriptorBlocksAreRefused) {
-    HGLOBAL h = OleuiGetObjectDescriptorData(CLSID_KorboChart, 1, SIZEL{1, 2}, POINTL{}, 0x220, "Korbo Schedule",
-                                             "c:\\plans\\move.kq4");
+    HGLOBAL h = OleuiGetObjectDescriptorData(CLSID_KorboChart, 1, SIZEL{1, 2}, POINTL{}, 0x220,
+                                             "Korbo Schedule", "c:\\plans\\move.kq4");
     const std::vector<BYTE> good = blockBytes(h);
     GlobalFree(h);
     ObjectDescriptorFields f;
-    for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(ReadObjectDescriptor(good.data(), n, &f)) << n;
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(ReadObjectDescriptor(good.data(), n, &f)) << n;
     std::mt19937 rng(40);
     for (int i = 0; i < 2000; ++i) {
         std::vector<BYTE> b = good;
