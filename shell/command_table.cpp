@@ -20,7 +20,6 @@ void buildOnce() {
     RegisterFileCommands();
     RegisterViewCommands();
     RegisterHelpCommands();
-    RegisterSymbolCommands();
     RegisterEditMenuCommands();
     RegisterSetupDateCommands();
     RegisterSetupCommands();

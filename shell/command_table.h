@@ -21,7 +21,6 @@ void RegisterViewCommands();
 void RegisterHelpCommands();
 void RegisterFileMenuCommands();
 void RegisterEditMenuCommands();
-void RegisterSymbolCommands();
 void RegisterSetupDateCommands();
 void RegisterSetupCommands();
 void RegisterTextStyleCommands();
