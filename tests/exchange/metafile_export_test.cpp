@@ -3,6 +3,7 @@
 // we did not write (libwmf), the clipboard picture and its failures, damaged files at the
 // read-back.
 #include "core/current_chart.h"
+#include "core/dates.h"
 #include "exchange/metafile_clipboard.h"
 #include "exchange/metafile_dc.h"
 #include "exchange/metafile_export.h"
@@ -21,6 +22,7 @@
 #include "tests/kit/libwmf.h"
 #include "tests/kit/paint_pass.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -416,7 +418,18 @@ void buildReaderChart(SCHED& s) {
     std::strcpy(s.aLeftCols[0].szColHead1, "Task");
     kit::ChartBuilder b;
     b.Cell(0, 0, 0, "Design").Cell(1, 0, 0, "Build").Cell(2, 0, 0, "Test");
-    for (int line = 0; line < 3; ++line) b.Symbols(line, 2);
+    // Two dated symbols a line inside the chart's year, 1991.
+    for (int line = 0; line < 3; ++line)
+        for (int month : {3 + line, 6 + line}) {
+            const DATEREC date{static_cast<int16_t>(month), 10, 1991, 0};
+            kit::SymbolSpec spec;
+            spec.dayNo = DayNumberFromDate(&date);
+            spec.month = month;
+            spec.day = 10;
+            spec.year = 1991;
+            spec.shape = 1;
+            b.Symbol(line, spec);
+        }
     b.Link(0, 1, 2, 0);
 }
 
@@ -451,15 +464,25 @@ class MetafileReaders : public MetafileExport {
         ASSERT_FALSE(run.missing) << "wmf2svg is not installed (./dev installs libwmf-bin)";
         EXPECT_EQ(0, run.status);
         EXPECT_EQ("", run.err);
+        // The title, the heading and the cells, top to bottom (the symbols' date labels
+        // are texts too).
+        const std::vector<std::string> wanted = {"Korbo metafile check", "Task", "Design", "Build", "Test"};
         std::vector<std::string> seen;
         double lastY = -1;
         for (const SvgText& t : texts(svg)) {
+            if (std::find(wanted.begin(), wanted.end(), t.text) == wanted.end()) continue;
             seen.push_back(t.text);
             EXPECT_GT(t.y, lastY) << t.text << " is below the text before it";
             EXPECT_TRUE(t.x >= 0 && t.x <= 1 && t.y >= 0 && t.y <= 1) << t.text;
             lastY = t.y;
         }
-        EXPECT_EQ((std::vector<std::string>{"Korbo metafile check", "Task", "Design", "Build", "Test"}), seen);
+        EXPECT_EQ(wanted, seen);
+        // The symbols (two a line) come as polygons or rectangles, besides the page's frame.
+        const std::string all(std::istreambuf_iterator<char>(std::ifstream(svg).rdbuf()), {});
+        size_t shapes = 0;
+        for (const char* tag : {"<polygon", "<rect", "<ellipse", "<path"})
+            for (size_t at = all.find(tag); at != std::string::npos; at = all.find(tag, at + 1)) ++shapes;
+        EXPECT_GE(shapes, 7u) << "the six symbols and the frame";
 
         // The diagnostics list every record, in the order of our own walk.
         run = kit::Wmf2SvgDiagnostics(path, svg);
