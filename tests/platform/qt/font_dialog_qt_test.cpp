@@ -8,6 +8,7 @@
 #include "platform/dlg.h"
 #include "platform/menu.h"
 #include "render/style_transfer.h"
+#include "tests/platform/qt/qt_program_test.h"
 #include "tests/platform/qt/qt_modal.h"
 #include "tests/shell/program_fixture.h"
 
@@ -26,55 +27,11 @@
 
 namespace {
 
-QString plain(QString t) {
-    t = t.section('\t', 0, 0);
-    t.remove('&');
-    return t.trimmed();
-}
-
-class FontDialogUnderQt : public kit::ProgramTest {
+class FontDialogUnderQt : public qtkit::QtProgramTest {
 protected:
     void SetUp() override {
-        kit::ProgramTest::SetUp();
+        qtkit::QtProgramTest::SetUp();
         ClearTestPrinters(); // the PDF printer is the default printer
-        qthost::Install();
-        kit::AnswerBoxesByScript();
-    }
-    void TearDown() override {
-        kit::ProgramTest::TearDown();
-        kit::ResetUi();
-        qthost::Sync();
-        qthost::Uninstall();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void settle() {
-        for (int quiet = 0, round = 0; quiet < 3 && round < 500; ++round) {
-            const int n = qthost::PumpCore();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (!quit && RunMessageLoop(true)) quit = true;
-            quiet = n == 0 ? quiet + 1 : 0;
-        }
-    }
-    void choose(const QStringList& path) {
-        qthost::Sync();
-        QMenuBar* bar = qthost::MenuBarOf(hwndFrame);
-        ASSERT_NE(nullptr, bar);
-        QList<QAction*> actions = bar->actions();
-        for (int i = 0; i < path.size(); ++i) {
-            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
-            ASSERT_NE(actions.end(), it) << "no item " << path[i].toStdString();
-            QAction* a = *it;
-            if (i + 1 == path.size()) {
-                ASSERT_TRUE(a->isEnabled()) << path.join(" > ").toStdString() << " is greyed";
-                a->trigger();
-                break;
-            }
-            ASSERT_NE(nullptr, a->menu()) << path[i].toStdString() << " is no popup";
-            Q_EMIT a->menu()->aboutToShow();
-            actions = a->menu()->actions();
-        }
-        settle();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/text_store.h"
 #include "shell/commands.h"
 #include "shell/status_notice.h"
+#include "tests/platform/qt/qt_program_test.h"
 #include "tests/kit/ui_driver.h"
 #include "tests/platform/qt/qt_modal.h"
 #include "tests/shell/program_fixture.h"
@@ -59,54 +60,7 @@ LRESULT watchingBarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return r;
 }
 
-QString plain(QString t) {
-    t = t.section('\t', 0, 0);
-    t.remove('&');
-    return t.trimmed();
-}
-
-class ImportProgressUnderQt : public kit::ProgramTest {
-protected:
-    void SetUp() override {
-        kit::ProgramTest::SetUp();
-        qthost::Install();
-        kit::AnswerBoxesByScript();
-    }
-    void TearDown() override {
-        kit::ProgramTest::TearDown();
-        kit::ResetUi();
-        qthost::Sync();
-        qthost::Uninstall();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void settle() {
-        for (int quiet = 0, round = 0; quiet < 3 && round < 500; ++round) {
-            const int n = qthost::PumpCore();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (!quit && RunMessageLoop(true)) quit = true;
-            quiet = n == 0 ? quiet + 1 : 0;
-        }
-    }
-    void choose(const QStringList& path) {
-        qthost::Sync();
-        QMenuBar* bar = qthost::MenuBarOf(hwndFrame);
-        ASSERT_NE(nullptr, bar);
-        QList<QAction*> actions = bar->actions();
-        for (int i = 0; i < path.size(); ++i) {
-            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
-            ASSERT_NE(actions.end(), it) << "no item " << path[i].toStdString();
-            if (i + 1 == path.size()) {
-                ASSERT_TRUE((*it)->isEnabled());
-                (*it)->trigger();
-                break;
-            }
-            Q_EMIT (*it)->menu()->aboutToShow();
-            actions = (*it)->menu()->actions();
-        }
-        settle();
-    }
-};
+using ImportProgressUnderQt = qtkit::QtProgramTest;
 
 void answerFileDialog(const std::string& path) {
     qtkit::AnswerNextModal([path](QWidget* modal) {

@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/dlg.h"
+#include "tests/platform/qt/qt_program_test.h"
 #include "tests/kit/builder.h"
 #include "tests/platform/qt/qt_modal.h"
 #include "tests/shell/program_fixture.h"
@@ -21,55 +22,7 @@
 
 namespace {
 
-QString plain(QString t) {
-    t = t.section('\t', 0, 0);
-    t.remove('&');
-    return t.trimmed();
-}
-
-class SetupUnderQt : public kit::ProgramTest {
-protected:
-    void SetUp() override {
-        kit::ProgramTest::SetUp();
-        qthost::Install();
-        kit::AnswerBoxesByScript();
-    }
-    void TearDown() override {
-        kit::ProgramTest::TearDown();
-        kit::ResetUi();
-        qthost::Sync();
-        qthost::Uninstall();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void settle() {
-        for (int quiet = 0, round = 0; quiet < 3 && round < 500; ++round) {
-            const int n = qthost::PumpCore();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (!quit && RunMessageLoop(true)) quit = true;
-            quiet = n == 0 ? quiet + 1 : 0;
-        }
-    }
-    void choose(const QStringList& path) {
-        qthost::Sync();
-        QMenuBar* bar = qthost::MenuBarOf(hwndFrame);
-        ASSERT_NE(nullptr, bar);
-        QList<QAction*> actions = bar->actions();
-        for (int i = 0; i < path.size(); ++i) {
-            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
-            ASSERT_NE(actions.end(), it) << "no item " << path[i].toStdString();
-            if (i + 1 == path.size()) {
-                ASSERT_TRUE((*it)->isEnabled());
-                (*it)->trigger();
-                break;
-            }
-            ASSERT_NE(nullptr, (*it)->menu());
-            Q_EMIT (*it)->menu()->aboutToShow();
-            actions = (*it)->menu()->actions();
-        }
-        settle();
-    }
-};
+using SetupUnderQt = qtkit::QtProgramTest;
 
 TEST_F(SetupUnderQt, FrameBackgroundChosenFromTheMenuBarPaintsThePaneBlue) {
     const std::string path = WriteChart("plan.kq4");
