@@ -17,27 +17,7 @@ using childkit::KorboSandbox;
 
 constexpr double kTimeLimit = 90;
 
-fs::path root() {
-    static int next = 0;
-    fs::path p = fs::path("/tmp") / ("ki" + std::to_string(getpid()) + "-" + std::to_string(++next));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-class Cleaner : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator("/tmp", ec))
-            if (e.path().filename().string().rfind("ki" + std::to_string(getpid()) + "-", 0) == 0)
-                fs::remove_all(e.path(), ec);
-    }
-};
-const bool registered = [] {
-    ::testing::AddGlobalTestEnvironment(new Cleaner);
-    return true;
-}();
+fs::path root() { return childkit::ShortSandboxRoot(); }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -34,30 +34,7 @@ constexpr double kTimeLimit = 60;
 constexpr const char* kTitle = "Harbour Bridge Works";
 constexpr const char* kHeading = "Activity";
 
-// A fresh sandbox a test, on a short path: a chart's window shows its path as its title
-// only while the path is short.
-fs::path testRoot() {
-    static int next = 0;
-    fs::path p = fs::path("/tmp") / ("kp" + std::to_string(getpid()) + "-" + std::to_string(++next));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-// Removes the sandboxes of this run at its end.
-class SandboxCleaner : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator("/tmp", ec))
-            if (e.path().filename().string().rfind("kp" + std::to_string(getpid()) + "-", 0) == 0)
-                fs::remove_all(e.path(), ec);
-    }
-};
-const bool cleanerRegistered = [] {
-    ::testing::AddGlobalTestEnvironment(new SandboxCleaner);
-    return true;
-}();
+fs::path testRoot() { return childkit::ShortSandboxRoot(); }
 
 enum class Version { V400, V31A };
 

@@ -26,13 +26,7 @@ using childkit::KorboSandbox;
 
 constexpr double kTimeLimit = 60;
 
-fs::path sandboxRoot() {
-    static int next = 0;
-    fs::path p = fs::path("/tmp") / ("ks" + std::to_string(getpid()) + "-" + std::to_string(++next));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+fs::path sandboxRoot() { return childkit::ShortSandboxRoot(); }
 
 // The layout tests' plain chart with 45 lines of text, 20 a page, the page caption on and
 // one monthly heading row over the first quarter of 1997.

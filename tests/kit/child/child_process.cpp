@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace childkit {
@@ -114,6 +115,25 @@ std::vector<fs::path> KorboSandbox::PrintFiles() const {
     for (const auto& e : fs::directory_iterator(print)) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::filesystem::path ShortSandboxRoot() {
+    static int next = 0;
+    static const bool cleaned = [] {
+        std::atexit([] {
+            std::error_code ec;
+            const std::string prefix = "kp" + std::to_string(getpid()) + "-";
+            for (const auto& e : std::filesystem::directory_iterator("/tmp", ec))
+                if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove_all(e.path(), ec);
+        });
+        return true;
+    }();
+    (void)cleaned;
+    std::filesystem::path p = std::filesystem::path("/tmp") / ("kp" + std::to_string(getpid()) + "-" + std::to_string(++next));
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+    std::filesystem::create_directories(p);
+    return p;
 }
 
 std::string KorboBinary() { return KORBO_BINARY; }

@@ -40,6 +40,11 @@ struct KorboSandbox {
     std::vector<std::filesystem::path> PrintFiles() const;
 };
 
+// A fresh folder for one run on a short path, /tmp/kp<pid>-<n>: a chart's window shows its
+// path as its title only while the path is short. The folders made are removed when the
+// process ends.
+std::filesystem::path ShortSandboxRoot();
+
 // The built korbo program.
 std::string KorboBinary();
 // The second program of the clipboard tests (tests/clip_reader).
