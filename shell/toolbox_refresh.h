@@ -1,8 +1,7 @@
-// Redraws of the current chart's toolbox window. Until the toolbox exists, the requests
-// are counted.
+// Redraws of the current chart's toolbox window.
 #pragma once
 
-// Asks the toolbox window of the current chart to draw itself again.
+// Invalidates the whole toolbox window of the current (locked) chart.
 void InvalidateToolbox();
 // The requests so far; tests may reset it.
 extern int nToolboxInvalidations;
