@@ -474,13 +474,6 @@ LRESULT nextTool(HWND hwnd) {
 
 } // namespace
 
-int GetToolboxHeight() {
-    SCHED* s = chart();
-    if (!s) return 0;
-    return 48 + 20 * symRows(*s) + 20 * connRows(*s) + 40 * linkRows(*s) + GetSystemMetrics(SM_CYCAPTION) +
-           GetSystemMetrics(SM_CYBORDER);
-}
-
 void ApplyToolMode() {
     SCHED* s = chart();
     if (!s) return;

@@ -4,15 +4,13 @@
 #pragma once
 
 #include "platform/win.h"
+#include "shell/toolbox_refresh.h" // GetToolboxHeight
 
 // The toolbox window's procedure.
 LRESULT ToolBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 inline LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ToolBoxWndProc(hwnd, msg, wParam, lParam);
 }
-// The window height that shows the current chart's palette rows (locked chart):
-// 48 + 20 S + 20 C + 40 V + caption + border.
-int GetToolboxHeight();
 // Gives the selected symbols palette entry nEntry: nKind 1 symbol shape, 2 connector,
 // 3 task link; nShiftState negative while Shift is held (the second connector or link).
 // The selection is cleared afterwards. Needs the chart blocks locked.

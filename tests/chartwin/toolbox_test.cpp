@@ -283,4 +283,71 @@ TEST_F(Toolbox, DamagedPalettesPaintAndPick) {
     EXPECT_EQ(3, S().nCurConnStyle);
 }
 
+TEST_F(Toolbox, TheCaptionDragsItAndKeepsItsSize) {
+    Open();
+    resizeMainPane(500, 400);
+    const RECT before = toolboxRect();
+    press(ptCaption(), 0, toolbox());
+    // The moves in pane pixels: the toolbox's client area starts one pixel inside its
+    // frame, under the 20-pixel caption.
+    const POINT start{before.left + 1 + ptCaption().x, before.top + 21 + ptCaption().y};
+    moveTo(POINT{start.x - 50, start.y + 25}, 0, mainPane());
+    moveTo(POINT{start.x - 100, start.y + 50}, 0, mainPane());
+    release(0, mainPane());
+    const RECT after = toolboxRect();
+    EXPECT_EQ(before.left - 100, after.left);
+    EXPECT_EQ(before.top + 50, after.top);
+    EXPECT_EQ(after.left, S().nToolboxX);
+    EXPECT_EQ(after.top, S().nToolboxY);
+    SendMessage(toolbox(), WM_SIZE, 0, MAKELPARAM(200, 30));
+    const RECT kept = toolboxRect();
+    EXPECT_EQ(after.left, kept.left);
+    EXPECT_EQ(80, kept.right - kept.left);
+    EXPECT_EQ(GetToolboxHeight(), kept.bottom - kept.top);
+}
+
+TEST_F(Toolbox, ADoubleClickOnTheCaptionCustomisesTheRows) {
+    Open();
+    resizeMainPane(500, 400);
+    const RECT before = toolboxRect();
+    S().bModified = 0;
+    kit::ExpectDialog("CUSTBOX", kit::DialogScript()
+                                     .ExpectItems(504, {"1", "2", "3", "4"})
+                                     .ExpectSelection(504, 3)
+                                     .ExpectSelection(505, 4)
+                                     .ExpectSelection(506, 1)
+                                     .Select(504, 1)
+                                     .Select(505, 2)
+                                     .Select(506, 0)
+                                     .Check(507)
+                                     .Ok());
+    dblclick(ptCaption(), 0, toolbox());
+    EXPECT_TRUE(kit::ShownDialogs() == std::vector<std::string>{"CUSTBOX"});
+    SCHED& s = S();
+    EXPECT_EQ(2, s.nToolboxSymRows);
+    EXPECT_EQ(3, s.nToolboxConnRows);
+    EXPECT_EQ(0, s.nToolboxVConnRows);
+    EXPECT_EQ(1, s.bToolboxExtra);
+    EXPECT_EQ(1, s.bModified);
+    EXPECT_EQ(48 + 40 + 60 + 21, s.nToolboxHeight);
+    const RECT after = toolboxRect();
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.top, after.top);
+    EXPECT_EQ(48 + 40 + 60 + 21, after.bottom - after.top);
+
+    // Cancel changes nothing.
+    s.bModified = 0;
+    kit::ExpectDialog("CUSTBOX", kit::DialogScript().Select(504, 3).Cancel());
+    dblclick(ptCaption(), 0, toolbox());
+    EXPECT_EQ(2, S().nToolboxSymRows);
+    EXPECT_EQ(0, S().bModified);
+
+    // The rows and the highlighting are saved with the chart.
+    SCHED& t = saveAndReopen();
+    EXPECT_EQ(2, t.nToolboxSymRows);
+    EXPECT_EQ(3, t.nToolboxConnRows);
+    EXPECT_EQ(0, t.nToolboxVConnRows);
+    EXPECT_EQ(1, t.bToolboxExtra);
+}
+
 } // namespace

@@ -93,6 +93,8 @@ protected:
     POINT ptSymEntry(int e);
     POINT ptConnEntry(int e);
     POINT ptLinkEntry(int e);
+    // A point on the toolbox's caption (above its client area).
+    POINT ptCaption() { return POINT{40, -10}; }
 
     // ---- inputs (main pane unless a pane is given; keys MK_SHIFT, MK_CONTROL) ------------
     // Each press first advances the driver's clock by a second, so two presses are a
