@@ -24,6 +24,8 @@
 #include "shell/pane_background.h"
 #include "shell/program_state.h"
 #include "shell/setup_placeholders.h"
+#include "shell/symbol_date_dialog.h"
+#include "shell/symbol_size_dialog.h"
 #include "shell/toolbox_refresh.h"
 
 namespace {
