@@ -26,6 +26,7 @@
 #include "shell/setup_placeholders.h"
 #include "shell/symbol_date_dialog.h"
 #include "shell/symbol_size_dialog.h"
+#include "shell/symbol_text_defaults.h"
 #include "shell/toolbox_refresh.h"
 
 namespace {

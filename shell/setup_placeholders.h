@@ -4,8 +4,7 @@
 
 #include "shell/placeholder_dialogs.h"
 
-// SymSel, ConnSel, VertConnSel and DSYMTEXT.
+// SymSel, ConnSel, VertConnSel.
 inline constexpr DLGPROC SymSelDlgProc = PlaceholderDlgProc<1, 0>;
 inline constexpr DLGPROC ConnSelDlgProc = PlaceholderDlgProc<1, 0>;
 inline constexpr DLGPROC VertConnSelDlgProc = PlaceholderDlgProc<1, 0>;
-inline constexpr DLGPROC DSymTextDlgProc = PlaceholderDlgProc<1, 0>;
