@@ -1,17 +1,16 @@
-// The chart window's editing services in their least form: the toolbox and the Symbol
-// Maker windows, the mouse and keyboard handlers, the selection and the in-place editors.
+// The chart window's editing services in their least form: the Symbol Maker window, the mouse and keyboard handlers, the selection and the in-place editors.
 // The editing issues fill them in.
 #pragma once
 
 #include "chartwin/chart_mouse.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/selection.h"
+#include "chartwin/toolbox.h"
 #include "platform/win.h"
 
 #include <cstdint>
 #include <vector>
 
-LRESULT ToolboxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The mouse handler (chartwin/chart_mouse.h), the selection (chartwin/selection.h) and the

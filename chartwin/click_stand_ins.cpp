@@ -44,6 +44,5 @@ void ResetClickStandIns() {
     StandInDialogCalls().clear();
     ObjectHandleCalls().clear();
     nStandInDialogAnswer = 0;
-    nNextToolCommands = 0;
     nLineBandInvalidations = nLineRangeInvalidations = 0;
 }

@@ -45,9 +45,6 @@ void HideObjectHandles(HWND pane, int kind, int index);
 void ShowObjectHandles(HWND pane, int kind, int index);
 std::vector<HandleCall>& ObjectHandleCalls();
 
-// The toolbox's CMD_NEXTTOOL (100): counted by the toolbox window's stand-in.
-constexpr UINT CMD_NEXTTOOL = 100;
-inline int nNextToolCommands = 0;
 
 
 // Forgets every record (between tests).

@@ -162,6 +162,7 @@ LRESULT onSize(HWND pane, LPARAM lParam) {
     SCHED* s = makeCurrent(pane);
     if (!s || !s->hwndToolbox || !IsWindow(s->hwndToolbox)) return 0;
     if (pane == s->hwndMainPane && nPaneWidth >= 80 && nPaneHeight >= 80) {
+        s->nToolboxHeight = static_cast<int16_t>(GetToolboxHeight());
         int x = nPaneWidth - 85, y = 3;
         if (x + 80 > nPaneWidth) x = std::max(0, nPaneWidth - 80);
         if (y + 20 > nPaneHeight) y = std::max(0, nPaneHeight - 20);

@@ -124,6 +124,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         switch (static_cast<int>(wParam)) {
         case HTVSCROLL:
         case HTHSCROLL: BeginScrollTrack(hwnd, static_cast<int>(wParam), MAKEPOINT(lParam)); break;
+        case HTCAPTION:
+            // A child window with a caption follows the pointer inside its parent.
+            if (w->style & WS_CHILD) BeginMoveTrack(hwnd, MAKEPOINT(lParam));
+            break;
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
         case HTMAXBUTTON:

@@ -75,6 +75,34 @@ bool routeMouse(const RawInput& in, MSG* out) {
     State& s = S();
     s.cursorPos = in.pt;
     trackMouseKeys(in);
+    if (s.move.active) {
+        // A window dragged by its caption takes the mouse until the button goes up.
+        Window* w = W(s.move.hwnd);
+        if (!w) {
+            s.move = MoveTrack{};
+            return false;
+        }
+        if (in.message == WM_MOUSEMOVE || in.message == WM_LBUTTONUP) {
+            const HWND parent = w->parent;
+            POINT at{in.pt.x - s.move.grab.x, in.pt.y - s.move.grab.y};
+            if (parent && W(parent)) ScreenToClient(parent, &at);
+            RECT wr;
+            GetWindowRect(s.move.hwnd, &wr);
+            if (parent && W(parent)) {
+                RECT pc;
+                GetClientRect(parent, &pc);
+                const int width = wr.right - wr.left, height = wr.bottom - wr.top;
+                at.x = std::clamp<int>(at.x, 0, std::max<int>(0, pc.right - width));
+                at.y = std::clamp<int>(at.y, 0, std::max<int>(0, pc.bottom - height));
+            }
+            POINT now{wr.left, wr.top};
+            if (parent && W(parent)) ScreenToClient(parent, &now);
+            if (at.x != now.x || at.y != now.y)
+                SetWindowPos(s.move.hwnd, HWND{}, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (in.message == WM_LBUTTONUP) s.move = MoveTrack{};
+        }
+        return false;
+    }
     if (s.track.active) {
         // A scroll bar being tracked takes the mouse until the button goes up.
         if (in.message == WM_MOUSEMOVE) ScrollTrackMove(in.pt);
@@ -139,9 +167,15 @@ bool routeMouse(const RawInput& in, MSG* out) {
         out->wParam = mk;
         out->lParam = MAKELPARAM(c.x, c.y);
     } else {
-        if (isPress(in.message)) s.lastClick.valid = false;
+        UINT nc = in.message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+        // A second press on the caption or border of a window that asks for double-clicks
+        // is a non-client double-click; any other non-client press forgets the click.
+        if (isPress(in.message)) {
+            if (hit == HTCAPTION || hit == HTBORDER) nc = doubleClick(target, nc, in);
+            else s.lastClick.valid = false;
+        }
         out->hwnd = target;
-        out->message = in.message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
+        out->message = nc;
         out->wParam = static_cast<WPARAM>(hit);
         out->lParam = MAKELPARAM(in.pt.x, in.pt.y);
     }
@@ -225,6 +259,7 @@ void ForgetWindowInput(HWND h) {
     }
     if (s.caret.hwnd == h) s.caret = Caret{};
     if (s.track.active && s.track.hwnd == h) s.track = ScrollTrack{};
+    if (s.move.active && s.move.hwnd == h) s.move = MoveTrack{};
     if (s.lastClick.hwnd == h) s.lastClick.valid = false;
     for (auto it = s.routed.begin(); it != s.routed.end();)
         it = it->hwnd == h ? s.routed.erase(it) : it + 1;
@@ -241,6 +276,7 @@ void ResetInputState() {
     for (BYTE& k : s.keys) k = 0;
     s.lastClick = LastClick{};
     s.track = ScrollTrack{};
+    s.move = MoveTrack{};
 }
 
 } // namespace winimpl

@@ -108,6 +108,14 @@ struct ScrollTrack {
     bool over = true;     // the pointer is over the pressed part
 };
 
+// A child window being moved by its caption: it follows the pointer inside its parent
+// until the button goes up.
+struct MoveTrack {
+    bool active = false;
+    HWND hwnd;
+    POINT grab{0, 0}; // pointer offset from the window's top-left corner
+};
+
 struct LastClick {
     HWND hwnd;
     UINT button = 0;
@@ -148,6 +156,7 @@ struct State {
     BYTE keys[256] = {};
     LastClick lastClick;
     ScrollTrack track;
+    MoveTrack move;
     MessageWaitHandler wait;
     std::function<void()> poll;
     bool polling = false;
@@ -215,6 +224,8 @@ HWND WindowFromPointSkipping(POINT screen, const std::vector<HWND>& skip);
 bool RouteInput(const RawInput& in, MSG* out);
 // Scroll-bar tracking (win_scroll.cpp).
 void BeginScrollTrack(HWND h, int hit, POINT screen);
+// Starts moving window h by its caption from the pointer at `screen`.
+void BeginMoveTrack(HWND h, POINT screen);
 void ScrollTrackMove(POINT screen);
 void EndScrollTrack(POINT screen);
 bool ScrollRepeatDue(DWORD now);

@@ -84,6 +84,12 @@ int ScrollBarHit(HWND h, int bar, POINT screen, int* thumbOffset) {
     return SB_THUMBTRACK;
 }
 
+void BeginMoveTrack(HWND h, POINT screen) {
+    RECT wr;
+    if (!W(h) || !GetWindowRect(h, &wr)) return;
+    S().move = MoveTrack{true, h, POINT{screen.x - wr.left, screen.y - wr.top}};
+}
+
 void BeginScrollTrack(HWND h, int hit, POINT screen) {
     int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
     int offset = 0;

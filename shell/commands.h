@@ -49,6 +49,9 @@ constexpr UINT CMD_SHOWCALCDATE = 224;
 constexpr UINT CMD_CUT = 261;
 constexpr UINT CMD_COPYMETAFILE = 262;
 constexpr UINT CMD_PASTELINE = 263;
+// Commands of the toolbox window: advance the tool, redraw the tool strip.
+constexpr UINT CMD_NEXTTOOL = 100;
+constexpr UINT CMD_REDRAWTOOLS = 200;
 constexpr UINT CMD_SYMBOLOPTIONS = 264;
 constexpr UINT CMD_CLEARHORZ = 265;
 constexpr UINT CMD_CLEARSYMBOLS = 266;

@@ -16,7 +16,5 @@ BOOL PlaceholderDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// CUSTBOX: 1 for OK, 0 for Cancel.
-inline constexpr DLGPROC CustBoxDlgProc = PlaceholderDlgProc<1, 0>;
 // SYMTEXT (symbol text options): 1 for OK, 0 for Cancel.
 inline constexpr DLGPROC SymTextDlgProc = PlaceholderDlgProc<1, 0>;

@@ -24,6 +24,9 @@
 #include "shell/pane_background.h"
 #include "shell/program_state.h"
 #include "shell/setup_placeholders.h"
+#include "shell/symbol_date_dialog.h"
+#include "shell/symbol_size_dialog.h"
+#include "shell/symbol_text_defaults.h"
 #include "shell/toolbox_refresh.h"
 
 namespace {

@@ -4,10 +4,7 @@
 
 #include "shell/placeholder_dialogs.h"
 
-// SYMDOPTS, SYMCUSTSIZE, SymSel, ConnSel, VertConnSel and DSYMTEXT.
-inline constexpr DLGPROC SymDOptsDlgProc = PlaceholderDlgProc<1, 0>;
-inline constexpr DLGPROC SymCustSizeDlgProc = PlaceholderDlgProc<1, 0>;
+// SymSel, ConnSel, VertConnSel.
 inline constexpr DLGPROC SymSelDlgProc = PlaceholderDlgProc<1, 0>;
 inline constexpr DLGPROC ConnSelDlgProc = PlaceholderDlgProc<1, 0>;
 inline constexpr DLGPROC VertConnSelDlgProc = PlaceholderDlgProc<1, 0>;
-inline constexpr DLGPROC DSymTextDlgProc = PlaceholderDlgProc<1, 0>;

@@ -29,6 +29,7 @@
 #include "shell/placeholder_dialogs.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"
+#include "shell/toolbox_refresh.h"
 
 namespace {
 

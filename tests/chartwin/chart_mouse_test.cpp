@@ -311,10 +311,9 @@ TEST_F(Mouse, TheRightButtonDoesNothingInTheFrozenView) {
 
 TEST_F(Mouse, TheMiddleButtonAdvancesTheTool) {
     Open();
-    nNextToolCommands = 0;
     S().bCellEdit = 1;
     mclick(POINT{400, 300});
-    EXPECT_EQ(1, nNextToolCommands);
+    EXPECT_EQ(TOOL_OBJECTS, S().nTool);
     EXPECT_EQ(0, S().bCellEdit) << "editing ended";
 }
 

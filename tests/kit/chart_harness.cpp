@@ -516,3 +516,27 @@ std::string ChartHarness::cursor() {
 }
 
 } // namespace kit
+
+namespace kit {
+
+HWND ChartHarness::toolbox() { return S().hwndToolbox; }
+
+POINT ChartHarness::ptTool(int n) {
+    static constexpr int kX[3] = {13, 40, 66};
+    return POINT{kX[n % 3], n < 3 ? 12 : 36};
+}
+
+POINT ChartHarness::ptSymEntry(int e) { return POINT{20 * (e % 4) + 10, 48 + 20 * (e / 4) + 10}; }
+
+POINT ChartHarness::ptConnEntry(int e) {
+    const int rows = std::clamp<int>(S().nToolboxSymRows, 1, 4);
+    return POINT{e >= 5 ? 60 : 20, 48 + 20 * rows + 20 * (e % 5) + 10};
+}
+
+POINT ChartHarness::ptLinkEntry(int e) {
+    const SCHED& s = S();
+    const int rows = std::clamp<int>(s.nToolboxSymRows, 1, 4) + std::clamp<int>(s.nToolboxConnRows, 1, 5);
+    return POINT{20 * e + 10, 48 + 20 * rows + 20};
+}
+
+} // namespace kit

@@ -87,6 +87,16 @@ protected:
     // function) gives the date (and, with hourly detail, the hour; with minute detail,
     // the minute); -1 when none.
     int xOfDate(int month, int day, int year, int hour = -1, int minute = -1);
+    // Toolbox targets, client points of toolbox(): the middle of tool button n (0..5),
+    // of symbol entry e, of connector entry e (0..4 left column, 5..9 right) and of
+    // task-link entry e, with the chart's row counts.
+    HWND toolbox();
+    POINT ptTool(int n);
+    POINT ptSymEntry(int e);
+    POINT ptConnEntry(int e);
+    POINT ptLinkEntry(int e);
+    // A point on the toolbox's caption (above its client area).
+    POINT ptCaption() { return POINT{40, -10}; }
 
     // ---- inputs (main pane unless a pane is given; keys MK_SHIFT, MK_CONTROL) ------------
     // Each press first advances the driver's clock by a second, so two presses are a

@@ -8,6 +8,8 @@
 #include "platform/menu.h"
 #include "render/chart_mapping.h"
 #include "shell/commands.h"
+#include "shell/cursors.h"
+#include "shell/program_state.h"
 #include "shell/main_menu.h"
 #include "shell/status_bar.h"
 #include "tests/kit/ui_driver.h"
@@ -116,6 +118,41 @@ TEST_F(ChartMouseUnderQt, ARightClickGoesToFitInWindow) {
     pump();
     EXPECT_EQ(0, Chart(chart).nZoom);
     EXPECT_TRUE(kit::FindMenuItem(hMainMenu, CMD_ZOOMFIT).checked);
+}
+
+TEST_F(ChartMouseUnderQt, AQtClickOnTheToolboxChoosesTheTextToolAndTheCaptionMovesIt) {
+    QWidget* pane = openPane();
+    ASSERT_NE(nullptr, pane);
+    const HWND toolbox = Chart(chart).hwndToolbox;
+    QWidget* w = qthost::WidgetOf(toolbox);
+    ASSERT_NE(nullptr, w);
+    // The widget shows the whole window: the client area starts under the caption.
+    RECT wr, cr;
+    GetWindowRect(toolbox, &wr);
+    POINT origin{0, 0};
+    ClientToScreen(toolbox, &origin);
+    const QPoint client(origin.x - wr.left, origin.y - wr.top);
+    GetClientRect(toolbox, &cr);
+    kit::AdvanceClock(1000);
+    qtkit::Click(w, client + QPoint(66, 12));
+    pump();
+    EXPECT_EQ(2, Chart(chart).nTool);
+    EXPECT_EQ(theProgram.hcurIBeam, hCursorCurrent);
+
+    const int x0 = Chart(chart).nToolboxX, y0 = Chart(chart).nToolboxY;
+    kit::AdvanceClock(1000);
+    // Each point is placed from where the pointer started, as the widget moves under it.
+    const QPoint start = w->mapToGlobal(QPoint(40, client.y() / 2));
+    qtkit::Press(w, w->mapFromGlobal(start));
+    pump();
+    for (int i = 1; i <= 4; ++i) {
+        qtkit::MoveHeld(w, w->mapFromGlobal(start + QPoint(-10 * i, 5 * i)));
+        pump();
+    }
+    qtkit::Release(w, w->mapFromGlobal(start + QPoint(-40, 20)));
+    pump();
+    EXPECT_EQ(x0 - 40, Chart(chart).nToolboxX);
+    EXPECT_EQ(y0 + 20, Chart(chart).nToolboxY);
 }
 
 } // namespace
