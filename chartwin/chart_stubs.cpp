@@ -65,18 +65,6 @@ void ChartKeyDown(UINT vk) {
     }
 }
 
-void EndInPlaceEdit() {
-    LockCurrentChart();
-    if (!bChartLocked || !lpSched) return;
-    lpSched->bCellEdit = 0;
-    lpSched->bCellEditPending = 0;
-}
-
-LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (!lpfnEditWndProc) return DefWindowProc(hwnd, msg, wParam, lParam);
-    return CallWindowProc(lpfnEditWndProc, hwnd, msg, wParam, lParam);
-}
-
 void DestroyInPlaceEdit(HWND hwnd) {
     if (!hwnd || !IsWindow(hwnd)) return;
     const HGLOBAL block{static_cast<uint32_t>(RemoveProp(hwnd, "EditData"))};

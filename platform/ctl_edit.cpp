@@ -16,6 +16,7 @@ struct Edit : winimpl::ControlState {
     bool dragging = false;
     int anchor = 0;
     HFONT font;
+    int tabStop = 32; // dialog units between tab stops
 };
 
 // Cut, copy and paste between edits of the program, until the clipboard module serves
@@ -172,6 +173,10 @@ LRESULT character(HWND h, Edit& e, WPARAM ch) {
     }
     if (ch == '\r' || ch == '\n') {
         if (multiline(h)) edit(h, "\r\n");
+        return 0;
+    }
+    if (ch == '\t' && multiline(h)) {
+        edit(h, "\t");
         return 0;
     }
     if (ch < 32 || ch == 127) return 0;
@@ -334,6 +339,11 @@ LRESULT EditWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_LIMITTEXT:
         if (e) e->t.limit = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 65535;
         return 0;
+    case EM_SETTABSTOPS:
+        if (!e) return FALSE;
+        if (wp == 0) e->tabStop = 32;
+        else if (lp) e->tabStop = std::max(1, *reinterpret_cast<const int*>(lp));
+        return TRUE;
     case EM_GETLIMITTEXT: return e ? e->t.limit : 0;
     case EM_GETMODIFY: return e && e->t.modified;
     case EM_SETMODIFY:
