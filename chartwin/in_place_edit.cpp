@@ -46,7 +46,6 @@ InPlaceEditState theInPlaceEdit;
 namespace {
 
 constexpr int kLastLineIndex = 7999;
-constexpr int kToolboxInsertIndicator = 200;
 
 // A WM_CHAR Enter that follows an Enter key which already moved the edit on.
 bool bSwallowReturnChar = false;
@@ -607,7 +606,7 @@ LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case VK_INSERT: {
             bInsertMode = static_cast<int16_t>(!bInsertMode);
-            if (s->hwndToolbox) SendMessage(s->hwndToolbox, WM_COMMAND, kToolboxInsertIndicator, 0);
+            if (s->hwndToolbox) SendMessage(s->hwndToolbox, WM_COMMAND, kToolboxShowInsertMode, 0);
             return 0;
         }
         case VK_RETURN:

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The toolbox command that shows the insert mode's indicator anew.
+constexpr UINT kToolboxShowInsertMode = 200;
+
 // Editor state kept between messages.
 struct InPlaceEditState {
     int16_t nEditMaxLines = 1;   // text lines that fit in one line spacing
