@@ -1,4 +1,5 @@
 #include "chartwin/chart_mouse.h"
+#include "chartwin/in_place_edit.h"
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_stubs.h"
@@ -68,7 +69,6 @@ bool lineObjectPress(HWND, UINT, int, int) { return false; }
 bool rubberBandPress(HWND, UINT, int, int) { return false; }
 bool columnWidthPress(HWND, UINT, int, int) { return false; }
 bool columnMovePress(HWND, UINT, int, int) { return false; }
-bool textToolPress(HWND, UINT, int, int) { return false; }
 bool objectDragMove(HWND, int, int) { return false; }
 bool objectReleaseFirst(HWND, int, int) { return false; }
 bool objectFrameMove(HWND, WPARAM, int, int) { return false; }
@@ -249,7 +249,7 @@ LRESULT press(HWND pane, UINT msg, int x, int y) {
         columnWidthPress(pane, msg, x, y))
         return 1;
     if (!s->bFrozen && HitColumnMoveGrip(pane, msg, x, y) && columnMovePress(pane, msg, x, y)) return 1;
-    if (s->bFreeTextTool && textToolPress(pane, msg, x, y)) return 1;
+    if (s->bFreeTextTool && TextToolPress(pane, msg, x, y)) return 1;
     return generalPress(pane, msg, x, y);
 }
 

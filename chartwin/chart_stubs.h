@@ -17,8 +17,10 @@ LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // hit tests (chartwin/hit_tests.h) are modules of their own.
 // The keys of the chart: PgUp and PgDn turn the pages, F8 freezes, F9 redraws.
 void ChartKeyDown(UINT vk);
-// Ends a running in-place edit (clears its flags).
+// Ends every in-place edit of the current chart, storing its text (chartwin/in_place_edit.cpp).
 void EndInPlaceEdit();
+// Clears the drawing tools' rubber-band flags.
+void ClearDrawObjectDragFlags();
 LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The EDIT class's own procedure, remembered when the first editor is subclassed.
 extern WNDPROC lpfnEditWndProc;

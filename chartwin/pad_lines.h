@@ -1,5 +1,5 @@
-// Padding the chart's task lines to the end of a page, in its least form until the
-// cell editor's page walk is built: the page layout and the line commands use it.
+// Padding the chart's task lines to the end of a page: the cell editor's page walk, Add a
+// New Page, the page layout and the line commands use it.
 #pragma once
 
 // Adds nLinesPerPage - ((nLastLine + 1) mod nLinesPerPage) empty task lines (a whole page

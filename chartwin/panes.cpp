@@ -1,6 +1,7 @@
 #include "chartwin/panes.h"
 
 #include "chartwin/chart_stubs.h"
+#include "chartwin/in_place_edit.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/page_geometry.h"
@@ -386,7 +387,10 @@ void PaintGraphPane(HWND pane) {
     DeleteDrawingObjects();
     if (bOutputFailed) ShowMessageById(pane, 82, 1);
     if (s->bCellEditPending) {
+        // The edit deferred while its line came into view starts now.
         s->bCellEditPending = 0;
+        if (s->bFrozen) StartCellEditFrozen(pane, s->nEditColumn, s->nEditSide);
+        else StartCellEdit(pane, s->nEditColumn, s->nEditSide);
         return;
     }
     if (s->nSelKind == 2 && s->Select_LineNo >= s->nPageFirstLine && s->Select_LineNo <= s->nPageLastLine &&

@@ -1,6 +1,7 @@
 // EDIT: single- and multi-line text with selection, limit, read-only and case styles,
 // the line calls of multi-line edits, undo of the last change, and focus notifications.
 #include "platform/ctl_internal.h"
+#include "platform/font.h"
 #include "platform/gdi.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ struct Edit : winimpl::ControlState {
     bool dragging = false;
     int anchor = 0;
     HFONT font;
+    int tabStop = 32; // dialog units between tab stops
 };
 
 // Cut, copy and paste between edits of the program, until the clipboard module serves
@@ -121,7 +123,28 @@ int charAt(HWND h, const Edit& e, POINT p) {
     return best;
 }
 
-void paint(HWND h, HDC dc) { ctl::PaintBackground(h, dc, CTLCOLOR_EDIT); }
+// The background on the parent's WM_CTLCOLOR brush, then the text lines in the control's
+// font, aligned by ES_CENTER and ES_RIGHT (the colours the parent's answer left in the DC).
+void paint(HWND h, HDC dc) {
+    ctl::PaintBackground(h, dc, CTLCOLOR_EDIT);
+    Edit* e = ctl::StateOf<Edit>(h);
+    if (!e || (styleOf(h) & ES_PASSWORD)) return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    HFONT old = e->font ? SelectObject(dc, e->font) : HFONT{};
+    SetBkMode(dc, TRANSPARENT);
+    const DWORD align = styleOf(h) & 3;
+    const auto ls = lines(h, *e);
+    for (size_t i = 0; i < ls.size(); ++i) {
+        std::string text = e->t.text.substr(static_cast<size_t>(ls[i].start), static_cast<size_t>(ls[i].length));
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        const int w = ctl::TextWidth(h, text);
+        const int x = align == ES_CENTER ? (rc.right - w) / 2 : align == ES_RIGHT ? rc.right - w : 0;
+        TextOut(dc, x, static_cast<int>(i) * ctl::LineHeight(h), text.c_str(), static_cast<int>(text.size()));
+    }
+    if (e->font) SelectObject(dc, old);
+}
 
 LRESULT keyDown(HWND h, Edit& e, WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -172,6 +195,10 @@ LRESULT character(HWND h, Edit& e, WPARAM ch) {
     }
     if (ch == '\r' || ch == '\n') {
         if (multiline(h)) edit(h, "\r\n");
+        return 0;
+    }
+    if (ch == '\t' && multiline(h)) {
+        edit(h, "\t");
         return 0;
     }
     if (ch < 32 || ch == 127) return 0;
@@ -334,6 +361,11 @@ LRESULT EditWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_LIMITTEXT:
         if (e) e->t.limit = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 65535;
         return 0;
+    case EM_SETTABSTOPS:
+        if (!e) return FALSE;
+        if (wp == 0) e->tabStop = 32;
+        else if (lp) e->tabStop = std::max(1, *reinterpret_cast<const int*>(lp));
+        return TRUE;
     case EM_GETLIMITTEXT: return e ? e->t.limit : 0;
     case EM_GETMODIFY: return e && e->t.modified;
     case EM_SETMODIFY:

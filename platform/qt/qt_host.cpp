@@ -125,7 +125,12 @@ Kind kindOf(HWND h) {
                    ? Kind::Label
                    : Kind::Custom;
     }
-    if (isClass(h, "EDIT")) return (st & ES_MULTILINE) ? Kind::MultiEdit : Kind::Edit;
+    if (isClass(h, "EDIT")) {
+        // An edit whose procedure was replaced (the chart's in-place editors) takes its keys
+        // through the core: shown as its retained image, not as a Qt text edit.
+        if (GetWindowProc(h) != reinterpret_cast<WNDPROC>(GetClassLongPtr(h, GCL_WNDPROC))) return Kind::Custom;
+        return (st & ES_MULTILINE) ? Kind::MultiEdit : Kind::Edit;
+    }
     if (isClass(h, "COMBOBOX")) return Kind::Combo;
     if (isClass(h, "LISTBOX")) return Kind::List;
     return Kind::Custom;

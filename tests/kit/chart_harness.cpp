@@ -8,6 +8,7 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "files/save_chart.h"
+#include "platform/controls.h"
 #include "platform/mdi.h"
 #include "platform/win.h"
 #include "render/chart_mapping.h"
@@ -325,6 +326,26 @@ void ChartHarness::ncRelease(HWND target, int hit) {
 void ChartHarness::key(UINT vk, UINT modifiers) {
     Key(vk, modifiers);
     S();
+}
+
+ChartHarness::EditorView ChartHarness::editor() {
+    SCHED& s = S();
+    EditorView v;
+    const HWND focus = GetFocus();
+    v.hwnd = focus && (focus == s.hwndCellEdit2 || focus == s.hwndCellEdit) ? focus : s.hwndCellEdit;
+    if (!v.hwnd || !IsWindow(v.hwnd)) return v;
+    GetWindowRect(v.hwnd, &v.rect);
+    POINT a{v.rect.left, v.rect.top}, b{v.rect.right, v.rect.bottom};
+    ScreenToClient(GetParent(v.hwnd), &a);
+    ScreenToClient(GetParent(v.hwnd), &b);
+    v.rect = RECT{a.x, a.y, b.x, b.y};
+    std::string t(static_cast<size_t>(GetWindowTextLength(v.hwnd)) + 1, '\0');
+    t.resize(static_cast<size_t>(GetWindowText(v.hwnd, t.data(), static_cast<int>(t.size()))));
+    v.text = t;
+    v.caret = HIWORD(static_cast<DWORD>(SendMessage(v.hwnd, EM_GETSEL, 0, 0)));
+    v.align = static_cast<int>(GetWindowLong(v.hwnd, GWL_STYLE) & 3);
+    v.visible = IsWindowVisible(v.hwnd) != 0;
+    return v;
 }
 
 void ChartHarness::type(const std::string& text) {

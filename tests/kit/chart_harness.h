@@ -141,6 +141,19 @@ protected:
     // The current page printed on the test printer.
     Surface printPage(int n);
 
+    // The open in-place editor (the focused one of the chart's two, else hwndCellEdit): its
+    // window, rectangle in its pane's client coordinates, text, caret and alignment
+    // (0 left, 1 centre, 2 right).
+    struct EditorView {
+        HWND hwnd;
+        RECT rect{};
+        std::string text;
+        int caret = 0;
+        int align = 0;
+        bool visible = false;
+    };
+    EditorView editor();
+
     // ---- screen -----------------------------------------------------------------------------
     // The pane's retained image (what the screen shows of it).
     Surface pixels(HWND pane = {});

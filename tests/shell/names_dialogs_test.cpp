@@ -190,10 +190,12 @@ TEST_P(NamesTest, TheDateSensitivityTogglesAddPageAndTheHolidayEditor) {
         Command(id);
         EXPECT_EQ(before, id == CMD_SYMBOLSDATESENS ? S().bSymbolsDateSensitive : S().bConnectorsDateSensitive);
     }
-    const int pages = nAddNewPageCalls;
+    const int16_t lastBefore = S().nLastLine;
     Command(CMD_ADDPAGE);
-    EXPECT_EQ(pages + 1, nAddNewPageCalls);
+    EXPECT_GT(S().nLastLine, lastBefore) << "a page of lines added";
+    EXPECT_EQ(2, S().nCurPage);
     // The holiday editor's row ends a running cell edit first.
+    S().bFreeTextTool = 1;
     S().bCellEdit = 1;
     Command(CMD_HOLIDAYEDITOR);
     EXPECT_EQ(0, S().bCellEdit);
