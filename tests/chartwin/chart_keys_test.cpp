@@ -74,9 +74,11 @@ TEST_F(ChartKeys, InsertTogglesInsertModeAndF12StepsTheTool) {
     EXPECT_EQ(1 - before, bInsertMode);
     key(VK_INSERT);
     EXPECT_EQ(before, bInsertMode);
-    const int steps = nNextToolCommands;
+    // F12 steps the toolbox to the next tool: from the select tool to the edit-objects tool.
+    tool(TOOL_SELECT);
+    focusPane();
     key(VK_F12);
-    EXPECT_EQ(steps + 1, nNextToolCommands);
+    EXPECT_EQ(TOOL_OBJECTS, S().nTool);
 }
 
 TEST_F(ChartKeys, DeleteAndShiftDeleteRemoveTheSelectedSymbol) {
