@@ -248,6 +248,67 @@ BOOL ReallocLineBlocks() {
     return TRUE;
 }
 
+namespace {
+// Moves the line blocks and their bookkeeping from one holder to another.
+template <typename A, typename B> void moveLineBlocks(A& to, B& from) {
+    to.hColumnText = from.hColumnText;
+    to.dwBytesColumnText = from.dwBytesColumnText;
+    to.ColumnTextLen = from.ColumnTextLen;
+    to.hSymText = from.hSymText;
+    to.hTaskLines = from.hTaskLines;
+    to.hSymMap = from.hSymMap;
+    to.hSym1 = from.hSym1;
+    to.hSym2 = from.hSym2;
+    to.hSym3 = from.hSym3;
+    to.dwBytesSymText = from.dwBytesSymText;
+    to.dwBytesTaskLines = from.dwBytesTaskLines;
+    to.dwBytesSymMap = from.dwBytesSymMap;
+    to.dwBytesSym1 = from.dwBytesSym1;
+    to.dwBytesSym2 = from.dwBytesSym2;
+    to.dwBytesSym3 = from.dwBytesSym3;
+    to.nSymTextLast = from.nSymTextLast;
+    to.nLastSymbol = from.nLastSymbol;
+    to.nLineCapacity = from.nLineCapacity;
+    to.nLastLine = from.nLastLine;
+    to.bBlocksPresent = from.bBlocksPresent;
+    from.hColumnText.fill(HGLOBAL{});
+    from.hSymText = from.hTaskLines = from.hSymMap = from.hSym1 = from.hSym2 = from.hSym3 = HGLOBAL{};
+}
+} // namespace
+
+void SetAsideLineBlocks(LineBlockSet& set) {
+    SCHED* s = chart();
+    if (!s) return;
+    UnlockChartBlocks();
+    moveLineBlocks(set, *s);
+    s->lpColumnText.fill(nullptr);
+    s->lpSymText = nullptr;
+    s->lpTaskLines = nullptr;
+    s->lpSymMap = nullptr;
+    s->lpSym1 = nullptr;
+    s->lpSym2 = nullptr;
+    s->lpSym3 = nullptr;
+    s->bBlocksPresent = 0;
+    s->bBlocksLocked = 0;
+}
+
+void PutBackLineBlocks(LineBlockSet& set) {
+    SCHED* s = chart();
+    if (!s) return;
+    freeLineBlocks(*s);
+    moveLineBlocks(*s, set);
+}
+
+void FreeLineBlockSet(LineBlockSet& set) {
+    for (HGLOBAL& h : set.hColumnText)
+        if (h) GlobalFree(h);
+    for (HGLOBAL* h : {&set.hSymText, &set.hTaskLines, &set.hSymMap, &set.hSym1, &set.hSym2, &set.hSym3})
+        if (*h) GlobalFree(*h);
+    set = LineBlockSet{};
+    FreePasteLines();
+    nPasteLast = -1;
+}
+
 // ---- Locks ----
 
 void LockColumnTexts() {

@@ -54,6 +54,26 @@ void FreeLineBlocks();
 // and 0 when one cannot be had.
 BOOL ReallocLineBlocks();
 
+// The line blocks and their sizes and counts, set aside while a rewrite reads the lines
+// into fresh blocks, so that a failed rewrite can put the old lines back.
+struct LineBlockSet {
+    std::array<HGLOBAL, 10> hColumnText{};
+    std::array<int32_t, 10> dwBytesColumnText{};
+    std::array<int32_t, 10> ColumnTextLen{};
+    HGLOBAL hSymText{}, hTaskLines{}, hSymMap{}, hSym1{}, hSym2{}, hSym3{};
+    int32_t dwBytesSymText = 0, dwBytesTaskLines = 0, dwBytesSymMap = 0;
+    int32_t dwBytesSym1 = 0, dwBytesSym2 = 0, dwBytesSym3 = 0;
+    int32_t nSymTextLast = -1, nLastSymbol = -1;
+    int16_t nLineCapacity = 0, nLastLine = -1, bBlocksPresent = 0;
+};
+// Unlocks the current chart's line blocks and moves them, with their sizes and counts,
+// into `set`; the chart is left without line blocks (ReallocLineBlocks gives it new ones).
+void SetAsideLineBlocks(LineBlockSet& set);
+// Frees the chart's present line blocks and puts the set back (unlocked).
+void PutBackLineBlocks(LineBlockSet& set);
+// Frees the blocks of a set, and the paste buffer's lines as FreeLineBlocks does.
+void FreeLineBlockSet(LineBlockSet& set);
+
 // ---- Locks ----
 // Lock routines do nothing without a locked chart or when their flag is set; unlock
 // routines do nothing unless their flag is set. The pointers stay in the record.

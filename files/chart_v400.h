@@ -7,7 +7,9 @@
 // chart (lpSched); the field codec chooses the file or the stream.
 #pragma once
 
+#include "core/chart_extent.h"
 #include "core/records.h"
+#include "core/sched.h"
 #include "files/chart_fields.h"
 #include "platform/base.h"
 
@@ -30,6 +32,12 @@ int16_t WriteFreeTextsV400(FREETEXTOBJ* texts, HFILE h);
 int16_t WriteFreeTextLinesV400(FREETEXTOBJ* texts, HFILE h);
 int16_t WriteFreeTextExtrasV400(FREETEXTOBJ* texts, HFILE h);
 
+// One task-line record of line n (block 5's form), and the nine link words of links 3..5
+// of each of its symbols (block 12's form); the chart's blocks must be locked. The task
+// sort writes its temporary file with them. true written, false at a failed write.
+bool WriteTaskLineV400(SCHED& s, const ChartExtent& e, int n, HFILE h);
+bool WriteLineLinksV400(SCHED& s, const ChartExtent& e, int n, HFILE h);
+
 // ---- Reading ----
 // The chart behind the tag, into the current chart, or, while bMergeChart is set, added
 // to it. 1 read; -1 when the file is damaged or short (what was read stays); 0 when a
@@ -38,6 +46,9 @@ int16_t ReadChartV400(HWND hwnd, HFILE h);
 // One task-line record into chart line `line` (reset by the caller), with its symbols,
 // numbered after nLastSymbol. Also reads the task sort's temporary file. 1 or -1.
 int16_t ReadTaskLineV400(HFILE h, int line);
+// The link words of lastSym + 1 symbols into links 3..5 of line `line`'s symbols in
+// position order (line -1: read and dropped). 1, or -1 after a failed field.
+int16_t ReadLineLinksV400(HFILE h, int line, int32_t lastSym);
 // One symbol record into position `pos` of the line, as symbol number nLastSymbol (the
 // caller has made room for it). 1 read; 0 after a failed number field; -1 after a text
 // that did not arrive whole or could not be stored.

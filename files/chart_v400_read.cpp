@@ -97,32 +97,9 @@ int readFileLine(HFILE h, int line, int32_t k) {
 
 // Block 12 for the file's lines: links 3..5 of each symbol written.
 int readTaskLinks(HFILE h) {
-    SCHED& s = chart();
     for (size_t k = 0; k < fileLastSym.size(); ++k) {
         const bool kept = static_cast<int32_t>(k) < rs.keptLines;
-        const int line = kept ? rs.firstLine + static_cast<int>(k) : -1;
-        for (int32_t j = 0; j <= fileLastSym[k]; ++j) {
-            Fields f{h};
-            SYM3 c{};
-            c.nLink3Line = f.i();
-            c.nLink3Sym = f.i();
-            c.nLink3Style = f.i();
-            c.nLink4Line = f.i();
-            c.nLink4Sym = f.i();
-            c.nLink4Style = f.i();
-            c.nLink5Line = f.i();
-            c.nLink5Sym = f.i();
-            c.nLink5Style = f.i();
-            if (!f.ok) return -1;
-            if (!kept || j > LastSymbolPosition(s.lpTaskLines[line])) continue;
-            const int32_t sym = s.lpSymMap[line].aSymbolNo[j];
-            if (sym < 0 || sym > s.nLastSymbol || sym >= SymbolRecords()) continue;
-            raiseLink(c.nLink3Line, c.nLink3Sym);
-            raiseLink(c.nLink4Line, c.nLink4Sym);
-            raiseLink(c.nLink5Line, c.nLink5Sym);
-            c.lSymMinute = s.lpSym3[sym].lSymMinute;
-            s.lpSym3[sym] = c;
-        }
+        if (ReadLineLinksV400(h, kept ? rs.firstLine + static_cast<int>(k) : -1, fileLastSym[k]) < 0) return -1;
     }
     return 1;
 }
@@ -232,6 +209,33 @@ int16_t ReadSymbolV400(int line, int pos, HFILE h) {
     if (r.textCount > 0 && !SetSymbolText(sym, r.text)) {
         ReportNoMemory();
         return -1;
+    }
+    return 1;
+}
+
+int16_t ReadLineLinksV400(HFILE h, int line, int32_t lastSym) {
+    SCHED& s = chart();
+    for (int32_t j = 0; j <= lastSym; ++j) {
+        Fields f{h};
+        SYM3 c{};
+        c.nLink3Line = f.i();
+        c.nLink3Sym = f.i();
+        c.nLink3Style = f.i();
+        c.nLink4Line = f.i();
+        c.nLink4Sym = f.i();
+        c.nLink4Style = f.i();
+        c.nLink5Line = f.i();
+        c.nLink5Sym = f.i();
+        c.nLink5Style = f.i();
+        if (!f.ok) return -1;
+        if (line < 0 || j > LastSymbolPosition(s.lpTaskLines[line])) continue;
+        const int32_t sym = s.lpSymMap[line].aSymbolNo[j];
+        if (sym < 0 || sym > s.nLastSymbol || sym >= SymbolRecords()) continue;
+        raiseLink(c.nLink3Line, c.nLink3Sym);
+        raiseLink(c.nLink4Line, c.nLink4Sym);
+        raiseLink(c.nLink5Line, c.nLink5Sym);
+        c.lSymMinute = s.lpSym3[sym].lSymMinute;
+        s.lpSym3[sym] = c;
     }
     return 1;
 }

@@ -93,25 +93,29 @@ bool writeObjects(SCHED& s, DRAWOBJKIND kind, HFILE h) {
 
 // Block 12: links 3..5 of every symbol, line by line, in position order.
 bool writeTaskLinks(SCHED& s, const ChartExtent& e, int L, HFILE h) {
-    for (int n = 0; n <= L; ++n) {
-        const int last = LastSymbolPosition(s.lpTaskLines[n]);
-        for (int p = 0; p <= last; ++p) {
-            const int32_t sym = e.SymbolAt(s, n, p);
-            SYM3 c{};
-            c.nLink3Line = c.nLink3Sym = c.nLink4Line = c.nLink4Sym = c.nLink5Line = c.nLink5Sym =
-                -1;
-            if (sym >= 0) c = s.lpSym3[sym];
-            const int words[] = {c.nLink3Line, c.nLink3Sym, c.nLink3Style,
-                                 c.nLink4Line, c.nLink4Sym, c.nLink4Style,
-                                 c.nLink5Line, c.nLink5Sym, c.nLink5Style};
-            for (int w : words)
-                if (!PutInt(w, h)) return false;
-        }
-    }
+    for (int n = 0; n <= L; ++n)
+        if (!WriteLineLinksV400(s, e, n, h)) return false;
     return true;
 }
 
 } // namespace
+
+bool WriteLineLinksV400(SCHED& s, const ChartExtent& e, int n, HFILE h) {
+    const int last = LastSymbolPosition(s.lpTaskLines[n]);
+    for (int p = 0; p <= last; ++p) {
+        const int32_t sym = e.SymbolAt(s, n, p);
+        SYM3 c{};
+        c.nLink3Line = c.nLink3Sym = c.nLink4Line = c.nLink4Sym = c.nLink5Line = c.nLink5Sym = -1;
+        if (sym >= 0) c = s.lpSym3[sym];
+        const int words[] = {c.nLink3Line, c.nLink3Sym, c.nLink3Style, c.nLink4Line, c.nLink4Sym,
+                             c.nLink4Style, c.nLink5Line, c.nLink5Sym, c.nLink5Style};
+        for (int w : words)
+            if (!PutInt(w, h)) return false;
+    }
+    return true;
+}
+
+bool WriteTaskLineV400(SCHED& s, const ChartExtent& e, int n, HFILE h) { return writeTaskLine(s, e, n, h); }
 
 int16_t WriteFreeTextsV400(FREETEXTOBJ* texts, HFILE h) {
     return WriteFreeTexts(texts, "  ", h);

@@ -23,7 +23,7 @@
 #include "shell/commands.h"
 #include "shell/dispatcher.h"
 #include "shell/cursors.h"
-#include "shell/export_stand_in.h"
+#include "exchange/csv_export.h"
 #include "render/chart_painter.h"
 #include "shell/file_dialogs.h"
 #include "shell/file_state.h"

@@ -55,10 +55,12 @@ TEST(KorboEditProcess, CopyCommandsAndSortingAnswerAsTheMenuDoes) {
     ResetProgramState();
 
     const fs::path boxes = root / "boxes.txt";
-    // Copy Metafile, Copy Schedule (OLE), Sort by Date, then Undo and Clear Symbols with
-    // nothing selected, then Exit.
+    // Copy Metafile, Copy Schedule (OLE), then Undo and Clear Symbols with nothing selected,
+    // Sort Tasks by Date through the menu bar, then Exit.
     const ChildRun r = childkit::RunChild(childkit::KorboBinary(), {chart.string()},
-                                          box.Env({{"KORBO_COMMANDS", "262,283,286,288,266"},
+                                          box.Env({{"KORBO_COMMANDS", "262,283,288,266"},
+                                                   {"KORBO_MENU", "Edit>Sort Tasks>By Date.."},
+                                                   {"KORBO_DIALOG_SCRIPT", "SORTTASKDATE:press=1"},
                                                    {"KORBO_EXIT_AFTER_MS", "1500"},
                                                    {"KORBO_BOX_LOG", boxes.string()}}),
                                           kTimeLimit, box.driveC);
@@ -68,7 +70,7 @@ TEST(KorboEditProcess, CopyCommandsAndSortingAnswerAsTheMenuDoes) {
     EXPECT_EQ(1u, count(shown, "Chart (metafile only) is now on the Clipboard")) << shown;
     EXPECT_EQ(1u, count(shown, "Schedule Object is now on the Clipboard.  Use Paste Special... to retrieve."))
         << shown;
-    // Sorting marks the chart changed, so Exit asks about it.
+    // Sorting (the By Date dialog answered with OK) marks the chart changed, so Exit asks about it.
     EXPECT_EQ(1u, count(shown, "Save Current Changes")) << shown;
     fs::remove_all(root);
 }

@@ -1,6 +1,7 @@
 // The Edit menu's rows of undo, cut, copy, delete, clearing, sorting and copying the
 // chart, each sent to the running program's frame and checked on the chart record and
 // the recorders of the services still to be built.
+#include "tests/kit/ui_driver.h"
 #include "tests/shell/program_fixture.h"
 
 #include "chartwin/chart_modes.h"
@@ -27,7 +28,6 @@
 #include "shell/main_menu.h"
 #include "exchange/metafile_clipboard.h"
 #include "platform/clip.h"
-#include "shell/sort_stand_in.h"
 #include "tests/kit/message_expect.h"
 #include "tests/kit/snapshot.h"
 #include "tests/kit/sweep.h"
@@ -70,7 +70,6 @@ protected:
         DrawObjectDeleteCalls().clear();
         DeleteColumnCalls().clear();
         ColumnUndoCalls().clear();
-        SortDialogCalls().clear();
         OleClipboardCalls().clear();
         DragLoopCalls().clear();
         ResetClipboard();
@@ -476,14 +475,14 @@ TEST_F(EditRowsTest, GridLineAndSymbolTextDialogs) {
 TEST_F(EditRowsTest, SortingRunsTheSortDialogAndMarksTheChartModified) {
     ASSERT_TRUE(Start());
     for (UINT id : {CMD_SORTBYCOLUMN, CMD_SORTBYDATE}) {
-        SortDialogCalls().clear();
+        const std::string name = id == CMD_SORTBYCOLUMN ? "SORTTASK" : "SORTTASKDATE";
         S().bModified = 0;
         const int chart = nChartInvalidations;
         const HCURSOR cursor = hcurShown;
+        kit::ExpectDialog(name, kit::DialogScript().Do([](HWND dlg) { EXPECT_EQ(hwndFrame, GetParent(dlg)); }).Cancel());
         Command(id);
-        ASSERT_EQ(1u, SortDialogCalls().size()) << id;
-        EXPECT_EQ(hwndFrame, SortDialogCalls()[0].owner);
-        EXPECT_EQ(id, SortDialogCalls()[0].command);
+        EXPECT_EQ(0u, kit::PendingDialogs()) << id;
+        EXPECT_EQ(name, kit::ShownDialogs().back());
         EXPECT_EQ(1, S().bModified);
         EXPECT_EQ(chart + 1, nChartInvalidations);
         EXPECT_EQ(cursor, hcurShown) << "the hourglass is taken back";
@@ -798,6 +797,8 @@ TEST_F(EditRowsTest, TheEditRowsSurviveHostileCharts) {
                 if (id == CMD_GRIDLINE)
                     kit::ExpectDialog("HORZGRIDLINE", kit::DialogScript().Click(undoKind % 2 ? 1506 : 1507));
                 if (id == CMD_SYMBOLTEXT) kit::ExpectDialog("SYMTEXT", answer);
+                if (id == CMD_SORTBYCOLUMN) kit::ExpectDialog("SORTTASK", answer);
+                if (id == CMD_SORTBYDATE) kit::ExpectDialog("SORTTASKDATE", answer);
                 Command(id);
                 SCHED& after = S();
                 EXPECT_GE(after.nLastLine, 0);

@@ -12,7 +12,7 @@
 #include "render/output.h"
 #include "shell/button_bar_state.h"
 #include "shell/commands.h"
-#include "shell/export_stand_in.h"
+#include "exchange/csv_export.h"
 #include "exchange/metafile_export.h"
 #include "render/invalidate.h"
 #include "shell/file_dialog_run.h"
@@ -213,25 +213,32 @@ TEST_F(ProgramTest, ImportGraphicsArmsThePlacementAndCancelDisarmsIt) {
     EXPECT_EQ(1, Chart(ActiveChart()).bModified) << "a cancelled choice leaves a changed chart changed";
 }
 
-TEST_F(ProgramTest, TheDataExportsSetTheirKindAndCallTheExportWithTheChartWindow) {
+TEST_F(ProgramTest, TheDataExportsWriteTheirLayoutIntoTheChosenFile) {
     ASSERT_TRUE(Start());
-    const HWND chart = ActiveChart();
     const struct {
         UINT id;
         int16_t kind;
-    } cases[] = {{CMD_EXPORTBASIC, EXP_BASIC},
-                 {CMD_EXPORTBASICOPT1, EXP_BASIC_OPT1},
-                 {CMD_EXPORTBASICOPT12, EXP_BASIC_OPT12},
-                 {CMD_EXPORTEXPANDED, EXP_EXPANDED},
-                 {CMD_EXPORTEXPANDED10, EXP_EXPANDED10}};
+        const char* firstTaskLine; // the first line after the five header lines
+    } cases[] = {{CMD_EXPORTBASIC, EXP_BASIC, ", ,\r\n"},
+                 {CMD_EXPORTBASICOPT1, EXP_BASIC_OPT1, ", , , ,\r\n"},
+                 {CMD_EXPORTBASICOPT12, EXP_BASIC_OPT12, ", , , , , ,\r\n"},
+                 {CMD_EXPORTEXPANDED, EXP_EXPANDED, " , , , , , , \r\n"},
+                 {CMD_EXPORTEXPANDED10, EXP_EXPANDED10, " , , , , , , , , , , \r\n"}};
+    const std::string path = std::string(std::getenv("KORBO_TEST_SANDBOX")) + "/EXPORT.CSV";
     for (const auto& c : cases) {
-        ExportDataCalls().clear();
         nOutputKind = OUT_METAFILE;
+        kit::ExpectSaveDialog("Export Data File", path);
         Command(c.id);
-        ASSERT_EQ(1u, ExportDataCalls().size()) << c.id;
-        EXPECT_EQ(c.kind, ExportDataCalls()[0].kind);
-        EXPECT_EQ(chart, ExportDataCalls()[0].hwnd);
+        EXPECT_EQ(0u, kit::PendingFileDialogs()) << c.id;
+        EXPECT_EQ(c.kind, nExportKind);
         EXPECT_EQ(OUT_SCREEN, nOutputKind);
+        EXPECT_STREQ(path.c_str(), szExportFile);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = 0;
+        for (int i = 0; i < 5 && at != std::string::npos; ++i) at = bytes.find("\r\n", at) + 2;
+        ASSERT_LT(at, bytes.size()) << c.id;
+        EXPECT_EQ(c.firstTaskLine, bytes.substr(at, std::strlen(c.firstTaskLine))) << c.id;
     }
 }
 

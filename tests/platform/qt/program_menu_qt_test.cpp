@@ -8,11 +8,11 @@
 #include "chartwin/edit_state.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/symbol_edit.h"
+#include "tests/kit/ui_driver.h"
 #include "exchange/print_job.h"
 #include "shell/menu_state.h"
 #include "exchange/metafile_clipboard.h"
 #include "platform/clip.h"
-#include "shell/sort_stand_in.h"
 #include "tests/kit/message_expect.h"
 #include "platform/menu.h"
 #include "tests/kit/builder.h"
@@ -375,10 +375,9 @@ TEST_F(MenusUnderQt, EditCutDeleteClearSortAndCopyThroughTheMenuBar) {
     choose({"Edit", "Clear Lines", "Clear Symbols"});
     expectIdle("Clear Symbols");
 
-    SortDialogCalls().clear();
+    kit::ExpectDialog("SORTTASKDATE", kit::DialogScript().Cancel());
     choose({"Edit", "Sort Tasks", "By Date.."});
-    ASSERT_EQ(1u, SortDialogCalls().size());
-    EXPECT_EQ(UINT(286), SortDialogCalls()[0].command);
+    EXPECT_EQ(0u, kit::PendingDialogs());
     expectIdle("Sort Tasks By Date");
 
     ResetClipboard();
