@@ -198,8 +198,12 @@ void GetColumnHeadingRect() {
     setRect(cx(s, l), cy(s, s.nHeadTop), cx(s, r), cy(s, s.nLinesTop));
 }
 
-int InvalidateLineBand() {
-    ++nLineBandInvalidations;
+namespace {
+
+// The selected line's band in the main pane and, when frozen, the left pane; without the
+// frozen view `mainAgain` names the main pane a second time, as the panes form does.
+// Without a valid selected line the page's line area instead. nLastLine.
+int invalidateBand(bool mainAgain) {
     if (lpSched) nLastBandLine = lpSched->Select_LineNo;
     SCHED* ps = chart();
     if (!ps) return 0;
@@ -212,28 +216,22 @@ int InvalidateLineBand() {
     if (bandRect()) {
         invalidateRect(s.hwndMainPane);
         if (s.bFrozen) invalidateRect(s.hwndLeftPane);
+        else if (mainAgain) invalidateRect(s.hwndMainPane);
     }
     s.nSelSymLast = s.nSelLineLast = -1;
     return s.nLastLine;
 }
 
+} // namespace
+
+int InvalidateLineBand() {
+    ++nLineBandInvalidations;
+    return invalidateBand(false);
+}
+
 int InvalidateLineBandPanes() {
     ++nLineBandPanesInvalidations;
-    if (lpSched) nLastBandLine = lpSched->Select_LineNo;
-    SCHED* ps = chart();
-    if (!ps) return 0;
-    SCHED& s = *ps;
-    if (!selectedLineValid(s)) {
-        effectC();
-        if (pageLines(s).first >= 0) lineAreaInstead(s);
-        return s.nLastLine;
-    }
-    if (bandRect()) {
-        invalidateRect(s.hwndMainPane);
-        invalidateRect(s.bFrozen ? s.hwndLeftPane : s.hwndMainPane);
-    }
-    s.nSelSymLast = s.nSelLineLast = -1;
-    return s.nLastLine;
+    return invalidateBand(true);
 }
 
 void InvalidateLineBandChart() {
