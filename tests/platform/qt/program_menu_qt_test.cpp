@@ -8,6 +8,7 @@
 #include "chartwin/edit_state.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/symbol_edit.h"
+#include "tests/platform/qt/qt_program_test.h"
 #include "tests/kit/ui_driver.h"
 #include "exchange/print_job.h"
 #include "shell/menu_state.h"
@@ -53,47 +54,23 @@ protected:
     }
 };
 
-// A menu text as a user reads it: no mnemonic marks, no key name, no blanks around.
-QString plain(QString t) {
-    t = t.section('\t', 0, 0);
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    t.remove('&');
-    t.replace(QChar(1), QChar('&'));
-    return t.trimmed();
-}
+QString plain(const QString& t) { return qtkit::PlainMenuText(t); }
 
-class MenusUnderQt : public kit::ProgramTest {
+class MenusUnderQt : public qtkit::QtProgramTest {
 protected:
     void SetUp() override {
-        kit::ProgramTest::SetUp();
+        qtkit::QtProgramTest::SetUp();
         ClearTestPrinters(); // the PDF printer is the default printer
         folder = DriveC() / "menu-print";
         fs::remove_all(folder);
         fs::create_directories(folder);
         printDir.emplace("KORBO_PRINT_DIR", folder.string().c_str());
-        qthost::Install();
-        // Boxes are answered by the test's script, not shown: one nobody expected fails.
-        kit::AnswerBoxesByScript();
     }
     void TearDown() override {
-        kit::ProgramTest::TearDown();
-        kit::ResetUi();
-        qthost::Sync();
-        qthost::Uninstall();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qtkit::QtProgramTest::TearDown();
         printDir.reset();
     }
 
-    // The core and Qt until neither has anything left to do.
-    void settle() {
-        for (int quiet = 0, round = 0; quiet < 3 && round < 500; ++round) {
-            const int n = qthost::PumpCore();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (!quit && RunMessageLoop(true)) quit = true;
-            quiet = n == 0 ? quiet + 1 : 0;
-        }
-    }
     // After settling, further rounds dispatch nothing and Qt paints nothing.
     void expectIdle(const char* after) {
         settle();
@@ -109,28 +86,6 @@ protected:
         EXPECT_EQ(0, counter.paints) << "Qt paints at idle after " << after;
     }
 
-    // Opens the popups along the path as a user does (each hears it is about to show) and
-    // triggers the item.
-    void choose(const QStringList& path) {
-        qthost::Sync();
-        QMenuBar* bar = qthost::MenuBarOf(hwndFrame);
-        ASSERT_NE(nullptr, bar);
-        QList<QAction*> actions = bar->actions();
-        for (int i = 0; i < path.size(); ++i) {
-            auto it = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return plain(a->text()) == path[i]; });
-            ASSERT_NE(actions.end(), it) << "no item " << path[i].toStdString() << " in " << path.join(" > ").toStdString();
-            QAction* a = *it;
-            if (i + 1 == path.size()) {
-                ASSERT_TRUE(a->isEnabled()) << path.join(" > ").toStdString() << " is greyed";
-                a->trigger();
-                break;
-            }
-            ASSERT_NE(nullptr, a->menu()) << path[i].toStdString() << " is no popup";
-            Q_EMIT a->menu()->aboutToShow();
-            actions = a->menu()->actions();
-        }
-        settle();
-    }
     bool checked(const QStringList& path) {
         QList<QAction*> actions = qthost::MenuBarOf(hwndFrame)->actions();
         for (int i = 0; i < path.size(); ++i) {

@@ -20,10 +20,13 @@
 
 namespace qtkit {
 
-// A menu text as a user reads it: no mnemonic marks, no key name.
+// A menu text as a user reads it: no mnemonic marks ("&&" is a plain "&"), no key name,
+// no blanks around.
 inline QString PlainMenuText(QString t) {
     t = t.section('\t', 0, 0);
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     t.remove('&');
+    t.replace(QChar(1), QChar('&'));
     return t.trimmed();
 }
 
