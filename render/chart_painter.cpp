@@ -339,6 +339,11 @@ int PaintChartPage(HWND pane) {
     const bool headingPane = screen ? (s.bFrozen ? hwndDrawPane == s.hwndHeadPane : onMain) : true;
     if (headingPane) {
         if (screen) {
+            // The band edges as this paint's layout placed them: on a chart's first paint the
+            // edges measured before the layout are those of no layout at all.
+            const int scroll = s.nScrollY * nScrollStepY;
+            yT = LogicalToDeviceY(s.nLinesTop) - scroll;
+            yB = LogicalToDeviceY(s.nLinesBottom) - scroll;
             if (rcUpdate.top < yT && s.bHeadTop && s.nHeadLevels > -1) DrawUpperDateHeadings(pane);
             if (!s.bFrozen && rcUpdate.bottom > yB && s.bHeadBottom) DrawLowerDateHeadings(pane);
         } else {

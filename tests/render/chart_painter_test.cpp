@@ -258,6 +258,17 @@ TEST_F(Painter, RegionsChooseWhatIsRedrawn) {
     EXPECT_FALSE(called("DrawLegend"));
 }
 
+// A chart's very first paint has no earlier layout: the heading band is still drawn.
+TEST_F(Painter, FirstPaintOfANewChartDrawsItsHeadings) {
+    SCHED& s = S();
+    s.nHeadUnit[0] = 3;
+    s.nLinesTop = 0;
+    s.nLinesBottom = 0;
+    bLogPainterCalls = true;
+    kit::PaintPane(pane);
+    EXPECT_TRUE(called("DrawMonthlyHeading"));
+}
+
 // A paint request that comes while a pass runs (a box's message loop would dispatch
 // it) does not enter PaintChart; the pane is painted once the pass has ended.
 TEST_F(Painter, PaintDuringAPassWaitsForItsEnd) {
