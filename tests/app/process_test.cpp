@@ -301,6 +301,31 @@ TEST(KorboProcess, LeftAloneWithAChartItSleepsAndShowsTheChart) {
     EXPECT_GT(ink, 50) << "dark ink";
 }
 
+// The new chart's first picture shows its date headings: between the frame's top edge and
+// the first line below it, the middle of the date area holds a row separator and labels.
+TEST(KorboProcess, ANewChartShowsItsDateHeadingsAtOnce) {
+    KorboSandbox box(testRoot());
+    const fs::path shot = box.root / "new.png";
+    const ChildRun r = korbo(box, {}, {{"KORBO_EXIT_AFTER_MS", "1500"}, {"KORBO_SCREENSHOT", shot.string()}});
+    ASSERT_TRUE(r.exited) << describe(r);
+    QImage img(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(img.isNull()) << "no screenshot";
+    auto dark = [&](int x, int y) {
+        const QRgb p = img.pixel(x, y);
+        return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+    };
+    // The frame's top edge: the first dark row down the middle, below the menu and buttons.
+    const int x0 = img.width() * 3 / 10, x1 = img.width() * 6 / 10;
+    int top = -1;
+    for (int y = img.height() / 10; y < img.height() / 2 && top < 0; ++y)
+        if (dark(x0, y) && dark(x1, y)) top = y;
+    ASSERT_GE(top, 0) << "no frame edge";
+    int ink = 0;
+    for (int y = top + 3; y < top + 40; ++y)
+        for (int x = x0; x < x1; ++x) ink += dark(x, y);
+    EXPECT_GT(ink, 100) << "no headings below the frame's top edge at y " << top;
+}
+
 // Under a real X server: the same idle run, and the picture of the frame shows the chart.
 TEST(KorboProcess, UnderXvfbItSleepsAndShowsTheChart) {
     if (childkit::CommandOutput("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
