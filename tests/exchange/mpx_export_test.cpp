@@ -64,7 +64,10 @@ ReaderResult RunReader(const std::string& path, int dateOrder = 0) {
 
 class MpxExport : public importkit::ImportTest {
   public:
+    // The preferences are cleared before the chart fixture counts its memory blocks: a
+    // write to Korbo.Ini may make the program reread what it keeps there.
     void SetUp() override {
+        WritePrivateProfileString("MPX Preferences", nullptr, nullptr, "Korbo.Ini");
         importkit::ImportTest::SetUp();
         lstrcpyn(szIntlDateSep, "/", 2);
         const std::string sandbox = std::getenv("KORBO_TEST_SANDBOX");
@@ -75,7 +78,6 @@ class MpxExport : public importkit::ImportTest {
         tmpBefore_ = before ? before : "";
         hadTmp_ = before != nullptr;
         setenv("TMPDIR", tempDir_.c_str(), 1);
-        WritePrivateProfileString("MPX Preferences", nullptr, nullptr, "Korbo.Ini");
     }
     void TearDown() override {
         EXPECT_EQ(0, TempFiles()) << "no temporary file is left";
@@ -83,11 +85,11 @@ class MpxExport : public importkit::ImportTest {
             setenv("TMPDIR", tmpBefore_.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        WritePrivateProfileString("MPX Preferences", nullptr, nullptr, "Korbo.Ini");
         FsFailWritesAfter(-1);
         FsFailDeletes(false);
         MemFailNth(0);
         importkit::ImportTest::TearDown();
+        WritePrivateProfileString("MPX Preferences", nullptr, nullptr, "Korbo.Ini");
     }
     int TempFiles() const {
         int n = 0;

@@ -33,14 +33,16 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 
 class MpxImportTest : public ImportTest {
   protected:
+    // The preferences are cleared before the chart fixture counts its memory blocks: a
+    // write to Korbo.Ini may make the program reread what it keeps there.
     void SetUp() override {
-        ImportTest::SetUp();
         ClearPrefs();
+        ImportTest::SetUp();
     }
     void TearDown() override {
-        ClearPrefs();
         lstrcpyn(szListSep, ",", 2);
         ImportTest::TearDown();
+        ClearPrefs();
     }
     static void ClearPrefs() { WritePrivateProfileString("MPX Preferences", nullptr, nullptr, "Korbo.Ini"); }
     static void Pref(const char* key, const char* value) {
