@@ -9,7 +9,7 @@
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "core/text_store.h"
-#include "exchange/mpx_export_stand_in.h"
+#include "exchange/mpx_export.h"
 #include "platform/fs.h"
 #include "platform/mem.h"
 #include "shell/cursors.h"

@@ -18,4 +18,3 @@ int record(int entry, HWND hwnd, HFILE h) {
 } // namespace
 
 int ImportCustomFile(HWND hwnd, HFILE h) { return record(3, hwnd, h); }
-int ImportMpxFile(HWND hwnd, HFILE h) { return record(4, hwnd, h); }

@@ -1,5 +1,5 @@
-// The entries of the text importers that the load dispatcher calls. The MPX and custom
-// layouts are still recorders: they only record their call and report success.
+// The entries of the text importers that the load dispatcher calls. The custom layout is
+// still a recorder: it only records its call and reports success.
 #pragma once
 
 #include "platform/base.h"
@@ -24,12 +24,13 @@ int ImportExpandedFile(HWND hwnd, HFILE h);
 int ImportExpanded10File(HWND hwnd, HFILE h);
 // Import kind 8, through the custom import filter: 0 or more. A recorder.
 int ImportCustomFile(HWND hwnd, HFILE h);
-// Import kind 5, MPX records (reached through ImportTextFile). A recorder.
+// Import kind 5, MPX records (reached through ImportTextFile; exchange/mpx_import.h): 1 at
+// the end of the data, 0 when memory ran out.
 int ImportMpxFile(HWND hwnd, HFILE h);
 
 // What the recorders were last called with, and how often.
 struct ImportCall {
-    int entry = 0; // 3 custom, 4 MPX; 0 none yet
+    int entry = 0; // 3 custom; 0 none yet
     HWND hwnd;
     HFILE file = 0;
     int16_t importKind = -1; // nImportKind at the call

@@ -344,6 +344,7 @@ HFILE OpenFile(const char* name, OFSTRUCT* of, UINT mode) {
 
     if (mode & OF_PARSE) return 0;
     if (mode & OF_DELETE) {
+        if (fsState().failDeletes) return fail(DOSERR_ACCESS_DENIED);
         if (UINT err = deleteNative(full)) return fail(err);
         return setLastError(0, 1);
     }
@@ -531,5 +532,6 @@ UINT GetLastDosError() { return fsState().lastError; }
 
 void FsFailWritesAfter(long bytes) { fsState().writeBudget = bytes < 0 ? -1 : bytes; }
 void FsFailReadsAfter(long bytes) { fsState().readBudget = bytes < 0 ? -1 : bytes; }
+void FsFailDeletes(bool on) { fsState().failDeletes = on; }
 
 int FsOpenFileCount() { return static_cast<int>(fsState().files.size()); }

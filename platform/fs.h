@@ -129,5 +129,7 @@ bool FileSharingAvailable();
 void FsFailWritesAfter(long bytes);
 // Reads end short once this many more bytes were read (-1: no limit).
 void FsFailReadsAfter(long bytes);
+// While on, every delete through OpenFile (OF_DELETE) fails with DOS error 5.
+void FsFailDeletes(bool on);
 // The number of files open through this layer.
 int FsOpenFileCount();

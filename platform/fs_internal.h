@@ -44,6 +44,7 @@ struct FsState {
     long long writeBudget = -1; // bytes _lwrite may still write; -1 = no limit
     long long readBudget = -1;  // bytes _lread may still read; -1 = no limit
     bool sharingAvailable = true;
+    bool failDeletes = false; // OF_DELETE fails with DOS error 5
 };
 
 FsState& fsState();

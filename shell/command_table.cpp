@@ -25,6 +25,7 @@ void buildOnce() {
     RegisterSetupCommands();
     RegisterTextStyleCommands();
     RegisterImportCommands();
+    RegisterMpxCommands();
 }
 
 } // namespace

@@ -25,6 +25,8 @@ void RegisterSetupDateCommands();
 void RegisterSetupCommands();
 void RegisterTextStyleCommands();
 void RegisterImportCommands();
+// The MPX options and the MPX export (shell/mpx_commands.cpp).
+void RegisterMpxCommands();
 
 // A seam for tests: called with the id before a row's handler runs.
 extern std::function<void(UINT id)> onCommandHandled;

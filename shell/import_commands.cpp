@@ -1,6 +1,6 @@
 // The File menu's import commands: Basic (after the Basic Import Options dialog), the
 // basic kinds with optional columns, Expanded, Expanded (10 Columns), project CSV and the
-// two timeline layouts. Each asks to save, asks for the file and imports it into the
+// two timeline layouts, MPX and the custom import. Each asks to save, asks for the file and imports it into the
 // current chart.
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
@@ -31,6 +31,8 @@ int16_t importKindOf(UINT id) {
     case CMD_IMPORTPROJECTCSV: return IMP_PROJECTCSV;
     case CMD_IMPORTTIMELINECSV: return IMP_TIMELINECSV;
     case CMD_IMPORTTIMELINEWIN: return IMP_TIMELINECSVWIN;
+    case CMD_IMPORTMPX: return IMP_PROJECTMPX;
+    case CMD_IMPORTCUSTOM: return IMP_CUSTOM;
     default: return IMP_EXPANDED10;
     }
 }
@@ -67,6 +69,6 @@ void onImport(HWND frame, UINT id, LPARAM) {
 
 void RegisterImportCommands() {
     for (UINT id : {CMD_IMPORTBASIC, CMD_IMPORTBASIC1, CMD_IMPORTBASIC2, CMD_IMPORTEXPANDED, CMD_IMPORTPROJECTCSV,
-                    CMD_IMPORTTIMELINECSV, CMD_IMPORTTIMELINEWIN, CMD_IMPORTEXPANDED10})
+                    CMD_IMPORTTIMELINECSV, CMD_IMPORTTIMELINEWIN, CMD_IMPORTEXPANDED10, CMD_IMPORTMPX, CMD_IMPORTCUSTOM})
         RegisterCommand(id, onImport);
 }

@@ -142,7 +142,7 @@ TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
         int16_t kind;
         std::string bytes;
         std::string left0, left1, right0; // the cells of line 0
-        int recorder;                     // the recorder reached: 3 custom, 4 MPX, 0 none
+        int recorder;                     // the recorder reached: 3 custom, 0 none
     };
     const Case cases[] = {
         {0, basic, "K0\ra", "", "", 0},
@@ -150,7 +150,7 @@ TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
         {2, basic, "K0\ra", "L1\rb", "R0\rc", 0},
         {3, header + "E,x,F,,G,y\r\n0\r\n", "E\rx", "F", "G\ry", 0},
         {4, ",P0,P1\r\n", "P0", "P1", "", 0},
-        {5, "MPX,x\r\n", "", "", "", 4},
+        {5, "MPX,x\r\n61,1,90\r\n70,M0,M1\r\n", "M0", "M1", "", 0},
         {6, "1,TL,2024,1,5,9\r\n", "TL", "", "", 0},
         {7, "W1,W0,W2,x,1/5/2024,1/9/2024\r\n", "W0", "W1", "", 0},
         {8, "a,b\r\n", "", "", "", 3},

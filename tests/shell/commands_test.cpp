@@ -55,7 +55,7 @@ TEST_F(ProgramTest, TheTableRunsTheRowsBuiltAndForwardsTheRest) {
         EXPECT_EQ(std::vector<UINT>{id}, seam.ids) << id;
     }
     // Ids of menus not built yet reach no row.
-    for (UINT id : {CMD_IMPORTMPX, 401u, 9001u})
+    for (UINT id : {401u, 9001u})
         EXPECT_EQ(nullptr, FindCommand(id)) << id;
 }
 
