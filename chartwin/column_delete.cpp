@@ -111,20 +111,24 @@ void DeleteColumn(int side, int index) {
 
     s.hUndoColumnText2 = cells;
     s.lpUndoColCells = cellBytes;
-    {
+    // Each line's cell is kept and emptied, and the column goes to index 4, in one pass.
+    const CellSaveBlock block{cellBytes};
+    auto keepCell = [&](TASKLINE& line, int l) {
+        if (l >= lines) return;
+        CELLSAVE c = ReadCell(line, side, index);
+        block.set(static_cast<size_t>(l), c);
+        c.lTextOff = -1;
+        c.nTextLen = 0;
+        WriteCell(line, side, index, c);
+    };
+    if (index != 4) {
+        MoveColumnWithLines(static_cast<int16_t>(side), 4, static_cast<int16_t>(side), static_cast<int16_t>(index),
+                            keepCell);
+    } else {
         BlocksForPass pass;
-        const CellSaveBlock block{cellBytes};
-        const int n = s.bBlocksLocked ? std::min(lines, ColumnLinesToPass()) : 0;
-        for (int l = 0; l < n; ++l) {
-            TASKLINE& line = s.lpTaskLines[l];
-            CELLSAVE c = ReadCell(line, side, index);
-            block.set(static_cast<size_t>(l), c);
-            c.lTextOff = -1;
-            c.nTextLen = 0;
-            WriteCell(line, side, index, c);
-        }
+        const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
+        for (int l = 0; l < n; ++l) keepCell(s.lpTaskLines[l], l);
     }
-    if (index != 4) MoveColumn(static_cast<int16_t>(side), 4, static_cast<int16_t>(side), static_cast<int16_t>(index));
     if ((ps = chart())) ps->nUndoKind = UNDO_COLUMNDELETE;
 }
 
@@ -174,35 +178,38 @@ int UndoColumnDelete() {
     std::memcpy(u.def.szColHead2, copy.szColHead2, sizeof u.def.szColHead2);
     WriteUnit(s, side, 4, u);
 
-    {
-        BlocksForPass pass;
-        // Cells are matched by line number; the block holds the lines of the time of the
-        // delete, and later lines get an empty cell.
-        const size_t saved = s.lpUndoColCells && s.hUndoColumnText2
-                                 ? GlobalSize(s.hUndoColumnText2) / kCellSaveBytes
-                                 : 0;
-        const CellSaveBlock block{s.lpUndoColCells};
-        const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
-        for (int l = 0; l < n; ++l) {
-            TASKLINE& line = s.lpTaskLines[l];
-            CELLSAVE c = ReadCell(line, side, 4);
-            if (static_cast<size_t>(l) < saved) {
-                c = block.get(static_cast<size_t>(l));
-                // A cell that would reach outside the restored text is kept empty.
-                if (c.lTextOff < 1 || c.nTextLen <= 0 || int64_t{c.lTextOff} + c.nTextLen - 1 > u.used) {
-                    c.lTextOff = -1;
-                    c.nTextLen = 0;
-                }
-            } else {
+    // Cells are matched by line number; the block holds the lines of the time of the
+    // delete, and later lines get an empty cell. The column goes back to its index in the
+    // same pass.
+    const size_t saved =
+        s.lpUndoColCells && s.hUndoColumnText2 ? GlobalSize(s.hUndoColumnText2) / kCellSaveBytes : 0;
+    const CellSaveBlock block{s.lpUndoColCells};
+    const int32_t used = u.used;
+    auto restoreCell = [&](TASKLINE& line, int l) {
+        CELLSAVE c = ReadCell(line, side, 4);
+        if (static_cast<size_t>(l) < saved) {
+            c = block.get(static_cast<size_t>(l));
+            // A cell that would reach outside the restored text is kept empty.
+            if (c.lTextOff < 1 || c.nTextLen <= 0 || int64_t{c.lTextOff} + c.nTextLen - 1 > used) {
                 c.lTextOff = -1;
                 c.nTextLen = 0;
             }
-            WriteCell(line, side, 4, c);
+        } else {
+            c.lTextOff = -1;
+            c.nTextLen = 0;
         }
-    }
+        WriteCell(line, side, 4, c);
+    };
     s.hUndoColumnText = HGLOBAL{};
     s.nUndoKind = UNDO_NONE;
-    if (index != 4) MoveColumn(static_cast<int16_t>(side), static_cast<int16_t>(index), static_cast<int16_t>(side), 4);
+    if (index != 4) {
+        MoveColumnWithLines(static_cast<int16_t>(side), static_cast<int16_t>(index), static_cast<int16_t>(side), 4,
+                            restoreCell);
+    } else {
+        BlocksForPass pass;
+        const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
+        for (int l = 0; l < n; ++l) restoreCell(s.lpTaskLines[l], l);
+    }
     return 1;
 }
 

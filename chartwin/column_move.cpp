@@ -77,6 +77,11 @@ int ColumnLinesToPass() {
 }
 
 int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn) {
+    return MoveColumnWithLines(toSide, toColumn, fromSide, fromColumn, {});
+}
+
+int16_t MoveColumnWithLines(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn,
+                            const std::function<void(TASKLINE&, int)>& hook) {
     const int T = toSide, c = toColumn, S = fromSide, d = fromColumn;
     if (!chart() || !ValidPlace(T, c) || !ValidPlace(S, d)) return 0;
     if (bDiagBoxes) {
@@ -122,17 +127,11 @@ int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t f
             const int lines = ColumnLinesToPass();
             crossing = GlobalAlloc(GHND, static_cast<DWORD>(lines) * kCellSaveBytes);
             BYTE* saved = crossing ? static_cast<BYTE*>(GlobalLock(crossing)) : nullptr;
+            if (saved) GlobalUnlock(crossing);
             if (!saved) {
                 if (crossing) GlobalFree(crossing);
                 ShowMessageById(s.hwndMainPane, kMsgNoMemory, kMessagePlain);
                 return 0;
-            }
-            {
-                BlocksForPass pass;
-                const CellSaveBlock block{saved};
-                const int n = s.bBlocksLocked ? std::min(lines, ColumnLinesToPass()) : 0;
-                for (int l = 0; l < n; ++l)
-                    block.set(static_cast<size_t>(l), ReadCell(s.lpTaskLines[l], S, d));
             }
             if (c == 4) {
                 plan.take(S, 0, T, 0);
@@ -163,26 +162,38 @@ int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t f
     }
 
     {
+        // One pass over the lines: each line's cells take the same permutation as the
+        // units; a move into a full side keeps the crossing cell in its record first.
         BlocksForPass pass;
-        const CellSaveBlock block{crossing ? static_cast<BYTE*>(GlobalLock(crossing)) : nullptr};
-        const int moved = Element(T, c);
+        BYTE* saved = crossing ? static_cast<BYTE*>(GlobalLock(crossing)) : nullptr;
+        const CellSaveBlock block{saved};
+        const size_t records = saved ? GlobalSize(crossing) / kCellSaveBytes : 0;
+        const int moved = Element(T, c), movedFrom = Element(S, d);
+        int changed[10], sources[10], nChanged = 0;
+        for (int k = 0; k < 10; ++k)
+            if (plan.from[k] != k) changed[nChanged] = k, sources[nChanged++] = plan.from[k];
         const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
-        const size_t saved = crossing ? GlobalSize(crossing) / kCellSaveBytes : 0;
         for (int l = 0; l < n; ++l) {
             TASKLINE& line = s.lpTaskLines[l];
-            std::array<CELLSAVE, 10> old;
-            for (int k = 0; k < 10; ++k) old[k] = ReadCell(line, k / 5, k % 5);
-            for (int k = 0; k < 10; ++k) {
-                const bool fromBlock = k == moved && block.bytes && static_cast<size_t>(l) < saved;
-                const CELLSAVE cell = fromBlock ? block.get(static_cast<size_t>(l)) : old[plan.from[k]];
+            if (hook) hook(line, l);
+            int32_t off[10];
+            int16_t len[10], align[10];
+            for (int i = 0; i < 5; ++i) {
+                off[i] = line.lLeftTextOff[i], len[i] = line.nLeftTextLen[i], align[i] = line.nLeftAlign[i];
+                off[5 + i] = line.lRightTextOff[i], len[5 + i] = line.nRightTextLen[i],
+                        align[5 + i] = line.nRightAlign[i];
+            }
+            const bool keep = saved && static_cast<size_t>(l) < records;
+            if (keep) block.set(static_cast<size_t>(l), CELLSAVE{off[movedFrom], align[movedFrom], len[movedFrom]});
+            for (int j = 0; j < nChanged; ++j) {
+                const int k = changed[j];
+                CELLSAVE cell{off[sources[j]], align[sources[j]], len[sources[j]]};
+                if (keep && k == moved) cell = block.get(static_cast<size_t>(l));
                 WriteCell(line, k / 5, k % 5, cell);
             }
         }
-        if (crossing && block.bytes) GlobalUnlock(crossing);
+        if (saved) GlobalUnlock(crossing);
     }
-    if (crossing) {
-        GlobalUnlock(crossing);
-        GlobalFree(crossing);
-    }
+    if (crossing) GlobalFree(crossing);
     return 1;
 }

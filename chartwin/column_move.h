@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 // One line's cell of one column, as the column move and the column-delete undo keep it.
 struct CELLSAVE {
@@ -36,6 +37,13 @@ struct CellSaveBlock {
 // full side cannot have its temporary block (nothing changed). Neither redraws nor marks
 // the chart modified. Arguments outside those ranges do nothing (0).
 int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn);
+
+struct TASKLINE;
+// MoveColumn with `hook` run on each line (and its number) inside its pass over the lines,
+// before the line's cells move: the column operations that change a cell and move the
+// column in one pass.
+int16_t MoveColumnWithLines(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn,
+                            const std::function<void(TASKLINE&, int)>& hook);
 
 // How many task lines a pass over the cells covers: lines 0..nLastLine, within the line
 // block (0 without a chart or lines).
