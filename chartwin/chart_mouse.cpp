@@ -5,6 +5,7 @@
 #include "chartwin/chart_stubs.h"
 #include "chartwin/click_stand_ins.h"
 #include "chartwin/column_click.h"
+#include "chartwin/column_drag.h"
 #include "chartwin/cursor_cache.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
@@ -67,8 +68,8 @@ void invertDragLine(HDC dc, const SCHED& s, int x) {
 bool objectPress(HWND, UINT, int, int) { return false; }
 bool lineObjectPress(HWND, UINT, int, int) { return false; }
 bool rubberBandPress(HWND, UINT, int, int) { return false; }
-bool columnWidthPress(HWND, UINT, int, int) { return false; }
-bool columnMovePress(HWND, UINT, int, int) { return false; }
+bool columnWidthPress(HWND pane, UINT msg, int x, int y) { return ColumnWidthPress(pane, msg, x, y); }
+bool columnMovePress(HWND pane, UINT msg, int x, int y) { return ColumnMovePress(pane, msg, x, y); }
 bool objectDragMove(HWND, int, int) { return false; }
 bool objectReleaseFirst(HWND, int, int) { return false; }
 bool objectFrameMove(HWND, WPARAM, int, int) { return false; }
@@ -268,6 +269,7 @@ LRESULT move(HWND pane, int x, int y) {
     theMouse.ptDragDelta = POINT{x - ptPress.x, y - ptPress.y};
     if (bMouseDown) ++nDragMoves;
     if (objectDragMove(pane, x, y)) return 1;
+    if (ColumnDragMove(pane, x, y)) return 1;
     const Areas a = areas(*s);
     switch (s->nTool) {
     case TOOL_OBJECTS: SetCursorCached(hcurArrow); break;
@@ -340,6 +342,8 @@ LRESULT frameMove(HWND pane, WPARAM hit, int sx, int sy) {
     theMouse.bPointerInFrame = 1;
     if (objectFrameMove(pane, hit, sx, sy)) return 1;
     if ((s->nTool != TOOL_SELECT && s->nTool != TOOL_OBJECTS) || !bMouseDown || !theMouse.bAutoScrollArmed) return 1;
+    // A column drag's band and marker stand at device positions a scroll would move.
+    if (s->bColWidthDrag || s->bColMoveDrag) return 1;
     POINT p{sx, sy};
     ScreenToClient(pane, &p);
     auto step = [&](UINT scrollMsg, WPARAM code) {
@@ -396,6 +400,7 @@ LRESULT release(HWND pane, int x, int y) {
     SCHED* s = chart();
     if (!s) return 1;
     if (objectReleaseFirst(pane, x, y)) return 1;
+    if (ColumnDragRelease(pane, WM_LBUTTONUP, x, y)) return 1;
     if (s->bFreeTextTool) return 1;
     if (bDragDcHeld) {
         bDragDcHeld = 0;
@@ -520,6 +525,7 @@ void CancelChartDrag(HWND hwndChart) {
             }
         }
         xDragLine = -1;
+        CancelColumnDrag();
         ResetDragState(s->hwndMainPane);
         bSymbolDragArmed = bConnectNextSymbol = 0;
         bMouseDown = 0;

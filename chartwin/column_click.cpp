@@ -72,26 +72,6 @@ void InvertColumnBody(HWND hwnd, int side, int column) {
     ReleaseDC(hwnd, dc);
 }
 
-int HitColumnBorder(HWND, UINT, int, int) {
-    SCHED* s = chart();
-    if (!s) return 0;
-    s->nColDragSide = s->nColDragIndex = -1;
-    return 0;
-}
-
-int HitColumnMoveGrip(HWND, UINT, int, int) {
-    SCHED* s = chart();
-    if (!s) return 0;
-    s->nColMoveFromSide = s->nColMoveFromIndex = -1;
-    return 0;
-}
-
-int HitAnyColumnArea(HWND hwnd, UINT msg, int x, int y) {
-    if (HitColumnHeadingBand(hwnd, msg, x, y)) return 1;
-    if (HitColumnBorder(hwnd, msg, x, y)) return 1;
-    return HitColumnMoveGrip(hwnd, msg, x, y);
-}
-
 void ClickLineCell(HWND hwnd, UINT msg, int y) {
     SCHED* s = chart();
     if (!s) return;

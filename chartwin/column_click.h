@@ -1,8 +1,7 @@
 // The click parts of the text columns in the chart panes: the tool gate of the column
 // tests, the heading band and the column it selects (shown by inverting its body), a click
 // on a line's cells, the selected line's cells redrawn highlighted or plain, and the line
-// count of the shared text buffer. The border and move grips answer 0 until the column
-// drags are built.
+// count of the shared text buffer, and the grips that start the width and move drags.
 #pragma once
 
 #include "platform/win.h"
@@ -19,9 +18,14 @@ void SelectColumnAtPoint(HWND hwnd, UINT msg, int x, int y);
 // Inverts the column's body (task-line area) on the pane; twice restores it.
 void InvertColumnBody(HWND hwnd, int side, int column);
 inline void InvertColumnHeading(HWND hwnd, int side, int column) { InvertColumnBody(hwnd, side, column); }
-// The grips of the column drags: words reset to -1; 0 until those drags are built.
+// The width grip: the 5 pixels inside a column's inner edge from the heading area's top
+// to the task-line area's bottom; 1 and nColDragSide, nColDragIndex (else both -1).
 int HitColumnBorder(HWND hwnd, UINT msg, int x, int y);
+// The move grip: a strip 120 chart units high across the top of the heading area, 60
+// units short of each column edge; 1 and nColMoveFromSide, nColMoveFromIndex (else -1).
+// Zero-width columns have neither grip; outside the select and object tools none answers.
 int HitColumnMoveGrip(HWND hwnd, UINT msg, int x, int y);
+// The heading band, else the width grip, else the move grip; a hit ends the tests.
 int HitAnyColumnArea(HWND hwnd, UINT msg, int x, int y);
 // A click in a line's text columns: selects the nearest line, lists it (Shift adds, at
 // most 40) and draws its cells highlighted; a double-click opens its description.

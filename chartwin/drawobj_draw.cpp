@@ -11,6 +11,7 @@
 #include "render/pens.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -172,4 +173,21 @@ int DrawAllDrawObjects() {
         }
     }
     return 1;
+}
+
+void NormalizeRect(RECT* lpRect, int nMode) {
+    if (!lpRect) return;
+    RECT& r = *lpRect;
+    if (r.left > r.right) std::swap(r.left, r.right);
+    const bool down = nMode == 1;
+    if (down ? r.top > r.bottom : r.top < r.bottom) std::swap(r.top, r.bottom);
+}
+
+void DrawFrameLines(HDC hdc, int x1, int y1, int x2, int y2) {
+    if (!hdc) return;
+    MoveTo(hdc, x1, y1);
+    LineTo(hdc, x2, y1);
+    LineTo(hdc, x2, y2);
+    LineTo(hdc, x1, y2);
+    LineTo(hdc, x1, y1);
 }

@@ -1,9 +1,11 @@
+#include "chartwin/column_grips.h"
 #include "chartwin/mouse_state.h"
 
 ChartMouseState theMouse;
 
 void ResetChartMouseState() {
     theMouse = ChartMouseState{};
+    ptDropMarker = POINT{-1, -1};
     bSymbolDragArmed = bConnectNextSymbol = bPasteArmed = 0;
     bLinkPending = bConnectorArmed = 0;
     nConnectLine = nConnectSym = -1;

@@ -25,3 +25,27 @@ inline UndoRect aUndoCircleRect(SCHED& s) { return UndoRectAt(s, 2); }
 inline UndoRect aUndoFreeTextRect(SCHED& s) { return UndoRectAt(s, 3); }
 inline UndoRect aUndoPictureRect(SCHED& s) { return UndoRectAt(s, 4); }
 static_assert(5 * kUndoRectWords <= static_cast<int>(sizeof(SCHED::aUndoMove) / sizeof(int16_t)));
+
+#include <bit>
+
+// The column-width undo after the five rectangles: the old width (its float's bit
+// pattern in two words), the side and the index of the column.
+struct UndoColumnWidthCopy {
+    int16_t* words;
+    float width() const {
+        const uint32_t bits = static_cast<uint32_t>(static_cast<uint16_t>(words[0])) |
+                              static_cast<uint32_t>(static_cast<uint16_t>(words[1])) << 16;
+        return std::bit_cast<float>(bits);
+    }
+    void setWidth(float w) const {
+        const uint32_t bits = std::bit_cast<uint32_t>(w);
+        words[0] = static_cast<int16_t>(bits & 0xFFFFu);
+        words[1] = static_cast<int16_t>(bits >> 16);
+    }
+    int16_t& side() const { return words[2]; }
+    int16_t& index() const { return words[3]; }
+};
+inline UndoColumnWidthCopy aUndoColumnWidth(SCHED& s) {
+    return UndoColumnWidthCopy{s.aUndoMove.data() + 5 * kUndoRectWords};
+}
+static_assert(5 * kUndoRectWords + 4 <= static_cast<int>(sizeof(SCHED::aUndoMove) / sizeof(int16_t)));

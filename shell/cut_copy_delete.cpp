@@ -2,6 +2,7 @@
 #include "shell/edit_commands.h"
 
 #include "chartwin/chart_modes.h"
+#include "chartwin/column_delete.h"
 #include "chartwin/chart_stubs.h"
 #include "chartwin/draw_object_stand_in.h"
 #include "chartwin/free_text_stand_in.h"
@@ -18,7 +19,6 @@
 #include "core/records.h"
 #include "core/sched.h"
 #include "render/invalidate.h"
-#include "shell/column_stand_in.h"
 #include "shell/command_rules.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"

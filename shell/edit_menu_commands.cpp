@@ -10,7 +10,7 @@
 #include "chartwin/hit_tests.h"
 #include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"
-#include "shell/column_stand_in.h"
+#include "chartwin/column_delete.h"
 #include "shell/cursors.h"
 #include "shell/edit_commands.h"
 #include "shell/placeholder_dialogs.h"
@@ -98,7 +98,7 @@ void onInsertLine(HWND, UINT id, LPARAM) {
     if (!ChartIsLocked()) return;
     SCHED& s = *lpSched;
     if (id == CMD_INSERTLINE && s.nSelKind == SEL_COLUMN) {
-        InsertColumn(s.nSelColSide, s.nSelColIndex);
+        InsertColumn();
         if (!ChartIsLocked()) return;
         lpSched->nSelColSide = lpSched->nSelColIndex = -1;
         lpSched->nSelKind = -1;

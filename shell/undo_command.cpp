@@ -1,5 +1,6 @@
 // Edit ▸ Undo: puts back the one change the chart remembers (nUndoKind).
 #include "chartwin/chart_modes.h"
+#include "chartwin/column_delete.h"
 #include "chartwin/drawobj.h"
 #include "chartwin/free_text_stand_in.h"
 #include "chartwin/hit_tests.h"
@@ -11,7 +12,6 @@
 #include "core/sched.h"
 #include "core/undo_copies.h"
 #include "render/invalidate.h"
-#include "shell/column_stand_in.h"
 #include "shell/command_rules.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
@@ -100,7 +100,13 @@ void onUndo(HWND, UINT, LPARAM) {
     case UNDO_FREETEXTMOVE:
     case UNDO_GRAPHICMOVE: undoMove(s, s.nUndoKind); break;
     case UNDO_COLUMNWIDTH:
-    case UNDO_COLUMNDELETE: UndoColumnChange(s.nUndoKind); break;
+    case UNDO_COLUMNDELETE:
+        if ((s.nUndoKind == UNDO_COLUMNWIDTH ? UndoColumnWidth() : UndoColumnDelete()) && ChartIsLocked()) {
+            MarksModified();
+            Relayout();
+            InvalidateChart();
+        }
+        break;
     case UNDO_FREETEXTDELETE: UndoFreeTextDelete(); break;
     case UNDO_SYMBOLDELETE: UndoSymbolDelete(); break;
     default: break;

@@ -158,3 +158,64 @@ TEST_F(DrawObjects, HollowBoxesAndCirclesReadTheirOwnOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NormalizeRect, OrdersTheCornersByMode) {
+    struct Case {
+        RECT in;
+        int mode;
+        RECT out;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, 1, {10, 20, 30, 40}},  // already ordered
+        {{30, 40, 10, 20}, 1, {10, 20, 30, 40}},  // both pairs swapped
+        {{30, 20, 10, 40}, 1, {10, 20, 30, 40}},  // x only
+        {{10, 20, 30, 40}, 0, {10, 40, 30, 20}},  // y growing upwards: top the larger
+        {{30, 40, 10, 20}, 2, {10, 40, 30, 20}},  // any mode other than 1 likewise
+        {{-5, 7, -5, 7}, 1, {-5, 7, -5, 7}},      // a point stays a point
+        {{5, -7, -5, 7}, 1, {-5, -7, 5, 7}},      // negative coordinates
+    };
+    for (const Case& c : cases) {
+        RECT r = c.in;
+        NormalizeRect(&r, c.mode);
+        EXPECT_EQ(c.out.left, r.left) << c.in.left << "," << c.in.top << " mode " << c.mode;
+        EXPECT_EQ(c.out.top, r.top) << c.in.left << "," << c.in.top << " mode " << c.mode;
+        EXPECT_EQ(c.out.right, r.right) << c.in.left << "," << c.in.top << " mode " << c.mode;
+        EXPECT_EQ(c.out.bottom, r.bottom) << c.in.left << "," << c.in.top << " mode " << c.mode;
+    }
+    NormalizeRect(nullptr, 1); // does nothing
+}
+
+TEST(DrawFrameLines, OutlinesTheRectangleAndAnInvertingPenTakesItOutAgain) {
+    HDC dc = CreateCompatibleDC(HDC{});
+    HBITMAP bm = CreateCompatibleBitmap(dc, 40, 30);
+    HGDIOBJ old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, 40, 30, WHITENESS);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    // Corners given right-to-left and bottom-to-top: the outline is the same.
+    DrawFrameLines(dc, 25, 20, 5, 4);
+    for (const POINT p : {POINT{5, 4}, POINT{25, 4}, POINT{25, 20}, POINT{5, 20}, POINT{15, 4},
+                          POINT{25, 12}, POINT{15, 20}, POINT{5, 12}})
+        EXPECT_EQ(black, GetPixel(dc, p.x, p.y)) << p.x << "," << p.y;
+    for (const POINT p : {POINT{15, 12}, POINT{6, 5}, POINT{24, 19}, POINT{4, 4}, POINT{26, 20}})
+        EXPECT_EQ(white, GetPixel(dc, p.x, p.y)) << p.x << "," << p.y;
+
+    PatBlt(dc, 0, 0, 40, 30, WHITENESS);
+    SetROP2(dc, R2_NOT);
+    DrawFrameLines(dc, 5, 4, 25, 20);
+    EXPECT_EQ(black, GetPixel(dc, 5, 4)) << "no pixel is inverted twice in one frame";
+    EXPECT_EQ(black, GetPixel(dc, 25, 20));
+    DrawFrameLines(dc, 5, 4, 25, 20);
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) dark += GetPixel(dc, x, y) != white;
+    EXPECT_EQ(0, dark) << "the second frame takes the first out";
+    DrawFrameLines(HDC{}, 0, 0, 5, 5); // no DC: nothing
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+}
+
+} // namespace

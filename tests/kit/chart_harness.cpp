@@ -7,6 +7,7 @@
 #include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/text_store.h"
 #include "files/save_chart.h"
 #include "platform/controls.h"
 #include "platform/mdi.h"
@@ -191,6 +192,42 @@ POINT ChartHarness::ptHeadingBand(int side, int index) {
     const int l = side == 0 ? s.nColLeftX[index] : s.nRColLeftX[index];
     const int r = side == 0 ? s.nColRightX[index] : s.nRColRightX[index];
     return POINT{(PaneX(l) + PaneX(r)) / 2, PaneY(s.nLinesTop - 50)};
+}
+
+POINT ChartHarness::ptColumnBorder(int side, int index) {
+    SCHED& s = S();
+    const int x = side == 0 ? PaneX(s.nColRightX[index]) - 2 : PaneX(s.nRColLeftX[index]) + 2;
+    return POINT{x, PaneY(s.nHeadTop) + 2};
+}
+
+POINT ChartHarness::ptMoveGrip(int side, int index) {
+    SCHED& s = S();
+    const int l = side == 0 ? s.nColLeftX[index] : s.nRColLeftX[index];
+    const int r = side == 0 ? s.nColRightX[index] : s.nRColRightX[index];
+    return POINT{(PaneX(l) + PaneX(r)) / 2, PaneY(s.nHeadTop)};
+}
+
+std::vector<ChartHarness::ColumnPlace> ChartHarness::columns() {
+    SCHED& s = S();
+    std::vector<ColumnPlace> out;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 5; ++i) {
+            ColumnPlace p;
+            p.width = side == 0 ? s.fLeftColWidth[i] : s.fRightColWidth[i];
+            p.heap = s.hColumnText[side * 5 + i].id;
+            p.def = side == 0 ? s.aLeftCols[i] : s.aRightCols[i];
+            p.cellAlign = side == 0 ? s.aLeftColCellAlign[i] : s.aRightColCellAlign[i];
+            for (int line = 0; line <= s.nLastLine; ++line) {
+                char text[400] = {};
+                GetCellText(i, line, text, side);
+                p.cells.emplace_back(text);
+                LockChartBlocks();
+                const TASKLINE& t = S().lpTaskLines[line];
+                p.lineAligns.push_back(side == 0 ? t.nLeftAlign[i] : t.nRightAlign[i]);
+            }
+            out.push_back(p);
+        }
+    return out;
 }
 
 POINT ChartHarness::ptTitle(int n) {

@@ -83,6 +83,21 @@ protected:
     POINT ptTitle(int n);                        // inside title line n (1..3), x in the middle strip
     POINT ptPageNumber();                        // the page-number header
     POINT ptAsOf();                              // right of the as-of header's left edge
+    // Text columns: inside the width grip (2 pixels inside the inner edge, 2 below the
+    // heading area's top) and in the middle of the move grip (on the heading area's top).
+    POINT ptColumnBorder(int side, int index);
+    POINT ptMoveGrip(int side, int index);
+    // Each column place (left 0..4, then right 0..4): what travels with the column and
+    // every line's cell (0..nLastLine) by content.
+    struct ColumnPlace {
+        float width = 0;
+        uint32_t heap = 0;
+        COLUMNDEF def{};
+        int16_t cellAlign = 0;
+        std::vector<std::string> cells;
+        std::vector<int16_t> lineAligns;
+    };
+    std::vector<ColumnPlace> columns();
     // The first device x of the date area whose pointer-to-date (the status readout's
     // function) gives the date (and, with hourly detail, the hour; with minute detail,
     // the minute); -1 when none.

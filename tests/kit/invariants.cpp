@@ -4,6 +4,7 @@
 #include "core/columns.h"
 #include "core/current_chart.h"
 #include "core/sched.h"
+#include "platform/mem.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,22 @@ std::vector<std::string> ChartInvariantViolations(InvariantOptions options) {
     for (int e = 0; e < kColumnCount; ++e)
         checkOverlaps(cellSpans[e], "column heap " + std::to_string(e), out);
     checkOverlaps(symSpans, "symbol-text heap", out);
+
+    // The column heaps: each described by its size and used length, each held once, and
+    // none of them the column-delete undo copy's.
+    std::set<uint32_t> heaps;
+    for (int e = 0; e < kColumnCount; ++e) {
+        const std::string col = "column " + std::to_string(e);
+        const HGLOBAL h = s.hColumnText[e];
+        if (static_cast<int64_t>(GlobalSize(h)) != s.dwBytesColumnText[e])
+            fail(col + ": allocated size " + std::to_string(s.dwBytesColumnText[e]) + " is not its heap's " +
+                 std::to_string(GlobalSize(h)));
+        if (s.ColumnTextLen[e] > s.dwBytesColumnText[e]) fail(col + ": used length past its size");
+        if (h && !heaps.insert(h.id).second) fail(col + ": heap held by another column too");
+        if (h && h == s.hUndoColumnText) fail(col + ": heap is the undo copy's");
+        if (h && GlobalLockCount(h) == 0) fail(col + ": heap not locked with the chart blocks");
+    }
+    if (s.hUndoColumnText && GlobalLockCount(s.hUndoColumnText) != 0) fail("the undo copy's heap is locked");
 
     if (!wasLocked) UnlockChartBlocks();
     return out;

@@ -15,7 +15,6 @@
 #include "platform/profile.h"
 #include "platform/dlg.h"
 #include "shell/commands.h"
-#include "shell/column_stand_in.h"
 #include "core/text_store.h"
 #include "shell/edit_dialogs.h"
 #include "shell/status_bar.h"
@@ -415,13 +414,13 @@ TEST_F(EditDialogsTest, InsertLineGoesBeforeTheSelectedLineOrInsertsAColumn) {
     EXPECT_STREQ("third", text) << "the selected line moved down one";
     EXPECT_GE(S().nLastLine, 19);
 
-    InsertColumnCalls().clear();
+    S().fRightColWidth = {1.0f, 1.0f, 0.8f, 0.6f, 0.0f};
     S().nSelKind = SEL_COLUMN;
     S().nSelColSide = 1;
     S().nSelColIndex = 2;
     Command(CMD_INSERTLINE);
-    ASSERT_EQ(1u, InsertColumnCalls().size());
-    EXPECT_EQ((std::pair<int, int>{1, 2}), InsertColumnCalls()[0]);
+    // A column of half the selected one's width stands just outside it.
+    EXPECT_EQ((std::array<float, 5>{1.0f, 1.0f, 0.8f, 0.4f, 0.6f}), S().fRightColWidth);
     EXPECT_EQ(-1, S().nSelKind);
     EXPECT_EQ(-1, S().nSelColSide);
 }

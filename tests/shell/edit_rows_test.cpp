@@ -22,7 +22,7 @@
 #include "platform/menu.h"
 #include "render/invalidate.h"
 #include "render/output.h"
-#include "shell/column_stand_in.h"
+#include "chartwin/column_delete.h"
 #include "shell/commands.h"
 #include "render/legend.h"
 #include "shell/main_menu.h"
@@ -68,8 +68,6 @@ protected:
     void ResetRecorders() {
         FreeTextServiceCalls().clear();
         DrawObjectDeleteCalls().clear();
-        DeleteColumnCalls().clear();
-        ColumnUndoCalls().clear();
         OleClipboardCalls().clear();
         DragLoopCalls().clear();
         ResetClipboard();
@@ -362,6 +360,7 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
         s.nSelColIndex = 3;
         nActiveFreeText = 1;
         s.bModified = 0;
+        const HGLOBAL copyBefore = s.hUndoColumnText;
         Command(CMD_DELETE);
         EXPECT_EQ(1, S().bModified);
         EXPECT_EQ(c.freeText, FreeTextServiceCalls());
@@ -376,12 +375,15 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
             EXPECT_TRUE(DrawObjectDeleteCalls().empty());
         }
         if (c.column) {
-            EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 3}}), DeleteColumnCalls());
+            EXPECT_EQ(UNDO_COLUMNDELETE, S().nUndoKind);
+            EXPECT_EQ(1, S().nUndoColSide);
+            EXPECT_EQ(3, S().nUndoColIndex);
+            EXPECT_NE(copyBefore, S().hUndoColumnText);
             EXPECT_EQ(-1, S().nSelColSide);
             EXPECT_EQ(-1, S().nSelColIndex);
             EXPECT_EQ(-1, S().nSelKind);
         } else {
-            EXPECT_TRUE(DeleteColumnCalls().empty());
+            EXPECT_EQ(copyBefore, S().hUndoColumnText) << "no column deleted";
         }
         if (c.kind == SEL_SYMBOL) {
             EXPECT_EQ(-1, S().nSelKind);
@@ -662,31 +664,39 @@ TEST_F(EditRowsTest, UndoPutsTheSavedRectangleBackIntoTheMovedObject) {
 
 TEST_F(EditRowsTest, UndoOfColumnsFreeTextsAndSymbolsCallsTheirUndo) {
     ASSERT_TRUE(Start());
+    // A width change is put back, marked and redrawn once.
+    RecordColumnWidthUndo(1, 4, 0.75f);
+    S().fRightColWidth[4] = 2.0f;
+    S().bModified = 0;
+    int chart = nChartInvalidations;
+    Command(CMD_UNDO);
+    EXPECT_FLOAT_EQ(0.75f, S().fRightColWidth[4]);
+    EXPECT_EQ(UNDO_NONE, S().nUndoKind);
+    EXPECT_EQ(1, S().bModified);
+    EXPECT_EQ(chart + 1, nChartInvalidations);
+    // A delete undo with no copy held restores nothing and stays as it was.
     S().nUndoColSide = 1;
     S().nUndoColIndex = 4;
-    for (int16_t kind : {UNDO_COLUMNWIDTH, UNDO_COLUMNDELETE}) {
-        ColumnUndoCalls().clear();
-        S().nUndoKind = kind;
-        Command(CMD_UNDO);
-        ASSERT_EQ(1u, ColumnUndoCalls().size());
-        EXPECT_EQ(kind, ColumnUndoCalls()[0].kind);
-        EXPECT_EQ(1, ColumnUndoCalls()[0].side);
-        EXPECT_EQ(4, ColumnUndoCalls()[0].index);
-    }
+    S().nUndoKind = UNDO_COLUMNDELETE;
+    S().bModified = 0;
+    chart = nChartInvalidations;
+    Command(CMD_UNDO);
+    EXPECT_EQ(UNDO_COLUMNDELETE, S().nUndoKind);
+    EXPECT_EQ(0, S().bModified);
+    EXPECT_EQ(chart, nChartInvalidations);
     S().nUndoKind = UNDO_FREETEXTDELETE;
     Command(CMD_UNDO);
     EXPECT_EQ(std::vector<std::string>{"UndoFreeTextDelete"}, FreeTextServiceCalls());
     S().nUndoKind = UNDO_SYMBOLDELETE;
     Command(CMD_UNDO);
     for (int16_t kind : {int16_t(0), int16_t(10), int16_t(-1)}) {
-        ColumnUndoCalls().clear();
         FreeTextServiceCalls().clear();
         S().nUndoKind = kind;
         S().bModified = 0;
         Command(CMD_UNDO);
         EXPECT_EQ(kind, S().nUndoKind);
         EXPECT_EQ(0, S().bModified) << kind;
-        EXPECT_TRUE(ColumnUndoCalls().empty() && FreeTextServiceCalls().empty());
+        EXPECT_TRUE(FreeTextServiceCalls().empty());
     }
 }
 
