@@ -1,7 +1,7 @@
 // Edit ▸ Undo: puts back the one change the chart remembers (nUndoKind).
 #include "chartwin/chart_modes.h"
 #include "chartwin/drawobj.h"
-#include "chartwin/free_text_stand_in.h"
+#include "chartwin/free_text.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"

@@ -83,6 +83,7 @@ protected:
     POINT ptTitle(int n);                        // inside title line n (1..3), x in the middle strip
     POINT ptPageNumber();                        // the page-number header
     POINT ptAsOf();                              // right of the as-of header's left edge
+    POINT ptFreeText(int i);                     // the middle of free text i's box
     // The first device x of the date area whose pointer-to-date (the status readout's
     // function) gives the date (and, with hourly detail, the hour; with minute detail,
     // the minute); -1 when none.
