@@ -73,36 +73,31 @@ void setTabStop(HWND edit, const SCHED& s) {
     SendMessage(edit, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
 }
 
-// The editor keeps a font of its own: the chart's font cache deletes the fonts it makes
-// whenever another style is asked for.
-HFONT editorFont{};
-
-// A copy of the free-text font of record `index` (-1 the default style).
+// The free-text font of record `index` (-1 the default style), kept for the editors.
 HFONT makeTextFont(SCHED& s, int index) {
     const HWND pane = s.hwndMainPane;
     HDC dc = GetDC(pane);
     HFONT old = SelectChartFont(dc, pane, FONT_FREETEXT, index, 0);
     HFONT made = SelectObject(dc, old);
     ReleaseDC(pane, dc);
-    LOGFONT lf{};
-    if (!made || !GetObject(made, sizeof lf, &lf)) return HFONT{};
-    return CreateFontIndirect(&lf);
+    return made ? KeepEditorFont(made) : HFONT{};
 }
 
-// The font goes to the three editors; the one it replaces is deleted.
+// The font goes to the three editors.
 void giveFont(SCHED& s, HFONT font) {
     for (HWND e : {s.hwndCellEdit, s.hwndCellEdit2, s.hwndFreeTextEdit})
         if (e && IsWindow(e)) SendMessage(e, WM_SETFONT, font.id, 0);
-    if (editorFont && editorFont != font) DeleteObject(editorFont);
-    editorFont = font;
 }
+
+HFONT fontOf(HWND edit) { return HFONT{static_cast<uint32_t>(SendMessage(edit, WM_GETFONT, 0, 0))}; }
 
 int fontHeight(HWND edit) {
     HDC dc = GetDC(edit);
-    HFONT old = editorFont ? SelectObject(dc, editorFont) : HFONT{};
+    const HFONT font = fontOf(edit);
+    HFONT old = font ? SelectObject(dc, font) : HFONT{};
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
-    if (editorFont) SelectObject(dc, old);
+    if (old) SelectObject(dc, old);
     ReleaseDC(edit, dc);
     return tm.tmHeight;
 }
@@ -350,10 +345,11 @@ void StoreFreeTextBox(HWND pane, int nIndex, FREETEXTOBJ* texts) {
     // The box as the pane wraps the text.
     RECT calc = r;
     HDC dc = GetDC(pane ? pane : s->hwndMainPane);
-    HFONT old = editorFont ? SelectObject(dc, editorFont) : HFONT{};
+    const HFONT font = fontOf(edit);
+    HFONT old = font ? SelectObject(dc, font) : HFONT{};
     DrawText(dc, text.c_str(), std::min<int>(int(text.size()), kMeasuredChars), &calc,
              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-    if (editorFont) SelectObject(dc, old);
+    if (old) SelectObject(dc, old);
     ReleaseDC(pane ? pane : s->hwndMainPane, dc);
     if (!(s = chart())) return;
     t.nFTLeft = chartX(*s, r.left);

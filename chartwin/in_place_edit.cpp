@@ -150,6 +150,16 @@ void pageWalkPadding(SCHED& s) {
 
 } // namespace
 
+HFONT KeepEditorFont(HFONT source) {
+    static HFONT kept{};
+    LOGFONT lf{};
+    HFONT copy = source && GetObject(source, sizeof lf, &lf) ? CreateFontIndirect(&lf) : HFONT{};
+    if (!copy) return source;
+    if (kept) DeleteObject(kept);
+    kept = copy;
+    return copy;
+}
+
 int EditorTabStop(int zoom) {
     switch (zoom) {
     case 50: return 26;
@@ -195,7 +205,7 @@ HWND CreateInPlaceEdit(HWND hwndOld, int nSide, int nKind, int nIndex, int nColu
     if (nKind != 2 && lineValid(*s, nIndex)) {
         HDC dc = GetDC(parent);
         HFONT old = SelectChartFont(dc, parent, 3, nIndex, 0);
-        HFONT font = SelectObject(dc, old);
+        HFONT font = KeepEditorFont(SelectObject(dc, old));
         ReleaseDC(parent, dc);
         if (font) SendMessage(edit, WM_SETFONT, font.id, 1);
     }

@@ -41,6 +41,10 @@ void PlaceCaretAtClick(HWND edit, int nSide);
 void PlaceCaretAtPoint(HWND edit, int x, int y);
 void CountFittingLines();
 int CountUsedEditLines(HWND edit);
+// A copy of a font that the editors keep (the chart's font cache deletes the fonts it
+// makes when another style is asked for); the copy kept before is deleted. The source
+// itself when no copy can be made.
+HFONT KeepEditorFont(HFONT source);
 // The editor's tab spacing in dialog units at a zoom (0 fit).
 int EditorTabStop(int zoom);
 // An editor's whole text, its line k (at most 399 characters), the tabbed width of a text

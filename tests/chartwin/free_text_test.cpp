@@ -17,6 +17,7 @@
 #include "shell/commands.h"
 #include "shell/frame_state.h"
 #include "tests/kit/chart_objects.h"
+#include "tests/kit/boxes.h"
 #include "tests/kit/message_expect.h"
 
 #include <cstring>
@@ -305,6 +306,56 @@ TEST_F(FreeTexts, ReEditingShortTextsNeverFillsTheHeap) {
         s.nSelFreeText = -1;
     }
     EXPECT_LE(S().nFreeTextChars, 19998);
+}
+
+
+// Damaged records: opening, typing, storing, deleting and undoing stay inside the blocks
+// (the sanitizer build runs this too), and a damaged reference reads as an empty text.
+TEST_F(FreeTexts, DamagedTextsAreEditedSafely) {
+    const struct {
+        const char* what;
+        void (*damage)(SCHED&, FREETEXTOBJ&);
+        bool opensEmpty;
+    } cases[] = {
+        {"offset past the heap", [](SCHED&, FREETEXTOBJ& t) { t.nFTTextOff = 30000; }, true},
+        {"length past the heap", [](SCHED&, FREETEXTOBJ& t) { t.nFTTextLen = 999; }, true},
+        {"negative length", [](SCHED&, FREETEXTOBJ& t) { t.nFTTextLen = -5; }, true},
+        {"500 lines", [](SCHED&, FREETEXTOBJ& t) { t.nFTLastTextLine = 500; }, false},
+        {"lengths of lines past the text", [](SCHED&, FREETEXTOBJ& t) { t.aFTLineLen.fill(2000); }, false},
+        {"face without an end", [](SCHED&, FREETEXTOBJ& t) { std::memset(t.szFTFont, 'A', sizeof t.szFTFont); }, false},
+        {"more texts than the block", [](SCHED& s, FREETEXTOBJ&) { s.nFreeTextLast = 400; }, false},
+        {"heap count past the heap", [](SCHED& s, FREETEXTOBJ&) { s.nFreeTextChars = 19990; }, false},
+    };
+    Open([](SCHED& s) { twoTexts(s); });
+    tool(TOOL_TEXT);
+    kit::AcceptAllBoxes();
+    const FREETEXTOBJ first = text(0), second = text(1);
+    const int16_t chars = S().nFreeTextChars;
+    UnlockFreeTexts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCHED& s = S();
+        // The two texts as written, then text 0 damaged.
+        s.nFreeTextLast = 1;
+        s.nFreeTextChars = chars;
+        text(1) = second;
+        FREETEXTOBJ& t = text(0);
+        t = first;
+        c.damage(s, t);
+        UnlockFreeTexts();
+        press(POINT{PaneX(4100), PaneY(2200)});
+        ASSERT_EQ(0, S().nSelFreeText);
+        if (c.opensEmpty) {
+            EXPECT_EQ("", editor().text);
+        }
+        type("ab\tc\r\n" + std::string(40, 'z'));
+        key(VK_F9);
+        command(CMD_DELETE);
+        command(CMD_UNDO);
+        // Delete counts only the records the block holds.
+        EXPECT_LT(S().nFreeTextLast, FreeTextRecords());
+        repaint();
+    }
 }
 
 } // namespace
