@@ -5,6 +5,7 @@
 #include "chartwin/chart_stubs.h"
 #include "chartwin/column_click.h"
 #include "chartwin/edit_state.h"
+#include "chartwin/free_text.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/pad_lines.h"
@@ -93,14 +94,16 @@ bool emptySelection(HWND edit) {
 
 int caretLine(HWND edit) { return static_cast<int>(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)); }
 
-std::string editLine(HWND edit, int k) {
+} // namespace
+
+std::string EditorLine(HWND edit, int k) {
     char buf[kCellTextBuffer + 2] = {};
     *reinterpret_cast<uint16_t*>(buf) = kMaxCellText;
     const int n = static_cast<int>(SendMessage(edit, EM_GETLINE, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(buf)));
     return std::string(buf, static_cast<size_t>(std::clamp(n, 0, kMaxCellText)));
 }
 
-std::string editText(HWND edit) {
+std::string EditorText(HWND edit) {
     if (!edit || !IsWindow(edit)) return {};
     std::string t(static_cast<size_t>(std::max<LRESULT>(0, SendMessage(edit, WM_GETTEXTLENGTH, 0, 0))) + 1, '\0');
     const int n = GetWindowText(edit, t.data(), static_cast<int>(t.size()));
@@ -108,8 +111,7 @@ std::string editText(HWND edit) {
     return t;
 }
 
-// The tabbed width of a text in the editor's own font.
-int textWidth(HWND edit, const std::string& text) {
+int EditorTextWidth(HWND edit, const std::string& text) {
     HDC dc = GetDC(edit);
     const HFONT font{static_cast<uint32_t>(SendMessage(edit, WM_GETFONT, 0, 0))};
     HFONT old = font ? SelectObject(dc, font) : HFONT{};
@@ -121,7 +123,7 @@ int textWidth(HWND edit, const std::string& text) {
     return LOWORD(ext);
 }
 
-int textHeight(HWND edit, const char* sample) {
+int EditorTextHeight(HWND edit, const char* sample) {
     HDC dc = GetDC(edit);
     const HFONT font{static_cast<uint32_t>(SendMessage(edit, WM_GETFONT, 0, 0))};
     HFONT old = font ? SelectObject(dc, font) : HFONT{};
@@ -131,6 +133,8 @@ int textHeight(HWND edit, const char* sample) {
     ReleaseDC(edit, dc);
     return sz.cy;
 }
+
+namespace {
 
 void commitFromHook() {
     SCHED* s = chart();
@@ -145,6 +149,16 @@ void pageWalkPadding(SCHED& s) {
 }
 
 } // namespace
+
+HFONT KeepEditorFont(HFONT source) {
+    static HFONT kept{};
+    LOGFONT lf{};
+    HFONT copy = source && GetObject(source, sizeof lf, &lf) ? CreateFontIndirect(&lf) : HFONT{};
+    if (!copy) return source;
+    if (kept) DeleteObject(kept);
+    kept = copy;
+    return copy;
+}
 
 int EditorTabStop(int zoom) {
     switch (zoom) {
@@ -191,7 +205,7 @@ HWND CreateInPlaceEdit(HWND hwndOld, int nSide, int nKind, int nIndex, int nColu
     if (nKind != 2 && lineValid(*s, nIndex)) {
         HDC dc = GetDC(parent);
         HFONT old = SelectChartFont(dc, parent, 3, nIndex, 0);
-        HFONT font = SelectObject(dc, old);
+        HFONT font = KeepEditorFont(SelectObject(dc, old));
         ReleaseDC(parent, dc);
         if (font) SendMessage(edit, WM_SETFONT, font.id, 1);
     }
@@ -218,29 +232,29 @@ int CountUsedEditLines(HWND edit) {
     const int count = lineCount(edit);
     if (count <= 1) return count;
     for (int k = count - 1; k >= 0; --k)
-        if (!editLine(edit, k).empty()) return k + 1;
+        if (!EditorLine(edit, k).empty()) return k + 1;
     return count;
 }
 
 void PlaceCaretAtPoint(HWND edit, int x, int y) {
     if (!edit || !IsWindow(edit)) return;
     const int count = std::max(1, lineCount(edit));
-    const int hT = std::max(1, textHeight(edit, "T"));
+    const int hT = std::max(1, EditorTextHeight(edit, "T"));
     int k = 0;
     if (count > 1)
         for (int i = 0; i < count; ++i)
             if ((i + 1) * hT < y) ++k;
     k = std::clamp(k, 0, count - 1);
-    const std::string line = editLine(edit, k);
+    const std::string line = EditorLine(edit, k);
     const int length = static_cast<int>(line.size());
     int c = 0;
     if (length >= 1) {
-        if (x >= textWidth(edit, line)) c = length;
+        if (x >= EditorTextWidth(edit, line)) c = length;
         else
             for (int n = 1; n <= length; ++n) {
                 // The caret goes before the character whose middle lies past the point.
-                const int before = textWidth(edit, line.substr(0, static_cast<size_t>(n - 1)));
-                const int after = textWidth(edit, line.substr(0, static_cast<size_t>(n)));
+                const int before = EditorTextWidth(edit, line.substr(0, static_cast<size_t>(n - 1)));
+                const int after = EditorTextWidth(edit, line.substr(0, static_cast<size_t>(n)));
                 if ((before + after) / 2 <= x) c = n;
             }
     }
@@ -288,7 +302,7 @@ void showCellEditor(SCHED& s, HWND edit, int nColumn, int nSide, int scrollXUnit
 
 void measureEditor(HWND edit) {
     theInPlaceEdit.nEditMaxLines = 1;
-    if (edit) nEditTextHeight = static_cast<int16_t>(textHeight(edit, "XXXX"));
+    if (edit) nEditTextHeight = static_cast<int16_t>(EditorTextHeight(edit, "XXXX"));
 }
 
 void repairLinesPerPage(SCHED& s) {
@@ -397,7 +411,7 @@ void CommitCellEdit(HWND pane) {
     LockChartBlocks();
     const HWND edit = s->bFrozen && s->nEditSide == 0 ? s->hwndCellEdit2 : s->hwndCellEdit;
     s->bModified = 1;
-    std::string text = editText(edit);
+    std::string text = EditorText(edit);
     if (!(s = chart())) return;
     // One line break at the end goes; an editor left empty empties the cell.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
@@ -430,6 +444,13 @@ void EndInPlaceEdit() {
     const HWND back = editPaneOf(*s);
     SetFocus(back);
     if (!(s = chart())) return;
+    if (s->nSelFreeText >= 0) {
+        const bool mine = !s->bFreeTextsLocked;
+        LockFreeTexts();
+        CommitFreeTextEdit(s->lpFreeTexts);
+        if (mine && (s = chart())) UnlockFreeTexts();
+        if (!(s = chart())) return;
+    }
     if (s->nEditLine >= 0) {
         LockChartBlocks();
         CommitCellEdit(back);
@@ -493,8 +514,8 @@ void GrowCellEditor(HWND edit) {
     SCHED* s = chart();
     if (!s || !edit) return;
     const int k = std::max(0, caretLine(edit));
-    const int w = textWidth(edit, editLine(edit, k) + "Z");
-    const int hT = textHeight(edit, "Z");
+    const int w = EditorTextWidth(edit, EditorLine(edit, k) + "Z");
+    const int hT = EditorTextHeight(edit, "Z");
     const Span sp = columnSpan(*s, theMouse.nClickColumn, theMouse.nClickSide, s->nScrollX);
     const int count = lineCount(edit);
     if (sp.width >= w || theInPlaceEdit.nEditGrowLines == count + 1) return;
@@ -560,6 +581,17 @@ bool cellEnter(HWND edit, SCHED& s) {
     return false;
 }
 
+// Runs f with the free-form texts locked.
+template <typename F> bool withFreeTexts(F f) {
+    SCHED* s = chart();
+    if (!s) return false;
+    const bool mine = !s->bFreeTextsLocked;
+    LockFreeTexts();
+    const bool r = f();
+    if (mine && chart()) UnlockFreeTexts();
+    return r;
+}
+
 } // namespace
 
 LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -611,6 +643,7 @@ LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case VK_RETURN:
             if (cell && !cellEnter(hwnd, *s)) return 0;
+            if (!cell && !withFreeTexts([&] { return FreeTextEditorEnter(hwnd); })) return 0;
             break;
         default: break;
         }
@@ -640,6 +673,10 @@ LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         if (cell) GrowCellEditor(hwnd);
+        else if (wParam != '\r') withFreeTexts([&] {
+                GrowFreeTextEditor(hwnd);
+                return true;
+            });
         break;
     default: break;
     }
@@ -653,6 +690,21 @@ bool TextToolPress(HWND pane, UINT, int x, int y) {
     s->nSelSymLast = s->nSelLineLast = -1;
     ClearSelection();
     if (!(s = chart())) return true;
+    // A free-form text under the press opens.
+    if (pane == s->hwndMainPane) {
+        LockFreeTexts();
+        const int hit = HitTestFreeTexts(pane, s->lpFreeTexts);
+        if (!(s = chart())) return true;
+        nHitFreeText = s->nSelFreeText = static_cast<int16_t>(hit);
+        if (hit >= 0) s->nSelKind = SEL_FREETEXT;
+        UnlockFreeTexts();
+    }
+    if (s->nSelFreeText >= 0) {
+        LockFreeTexts();
+        OpenFreeTextEditor(x, y, 1, s->lpFreeTexts);
+        if (chart()) UnlockFreeTexts();
+        return true;
+    }
     // The column under the press.
     theMouse.nClickSide = 0;
     theMouse.nClickColumn = -1;
@@ -692,6 +744,26 @@ bool TextToolPress(HWND pane, UINT, int x, int y) {
         }
     }
     CommitCellEdit(pane);
+    if (!(s = chart())) return true;
+    // Else a free-form text: the one under the press opens, empty paper of the main pane
+    // starts a new one.
+    LockFreeTexts();
+    const int hit = pane == s->hwndMainPane ? HitTestFreeTexts(pane, s->lpFreeTexts) : -1;
+    if (!(s = chart())) return true;
+    nHitFreeText = s->nSelFreeText = static_cast<int16_t>(hit);
+    s->nSelKind = SEL_FREETEXT;
+    if (hit >= 0) {
+        OpenFreeTextEditor(x, y, 1, s->lpFreeTexts);
+    } else if (pane == s->hwndMainPane) {
+        GrowFreeTexts();
+        if (!(s = chart())) return true;
+        LockFreeTexts();
+        if (!CreateFreeText(pane, x, y, s->lpFreeTexts) && (s = chart())) {
+            s->nSelKind = -1;
+            nHitFreeText = -1;
+        }
+    }
+    if ((s = chart())) UnlockFreeTexts();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win.h"
 
 #include <cstdint>
+#include <string>
 
 // The toolbox command that shows the insert mode's indicator anew.
 constexpr UINT kToolboxShowInsertMode = 200;
@@ -40,7 +41,17 @@ void PlaceCaretAtClick(HWND edit, int nSide);
 void PlaceCaretAtPoint(HWND edit, int x, int y);
 void CountFittingLines();
 int CountUsedEditLines(HWND edit);
+// A copy of a font that the editors keep (the chart's font cache deletes the fonts it
+// makes when another style is asked for); the copy kept before is deleted. The source
+// itself when no copy can be made.
+HFONT KeepEditorFont(HFONT source);
 // The editor's tab spacing in dialog units at a zoom (0 fit).
 int EditorTabStop(int zoom);
+// An editor's whole text, its line k (at most 399 characters), the tabbed width of a text
+// in its font with its tab stop, and the height of a sample text in its font.
+std::string EditorText(HWND edit);
+std::string EditorLine(HWND edit, int k);
+int EditorTextWidth(HWND edit, const std::string& text);
+int EditorTextHeight(HWND edit, const char* sample);
 // The text tool's press in a pane; 1 when it handled the press.
 bool TextToolPress(HWND pane, UINT msg, int x, int y);

@@ -181,7 +181,7 @@ std::vector<TextLine> BreakEditLines(const std::string& text, int width, HWND ed
     if (width <= 0) width = INT32_MAX;
     std::vector<TextLine> lines;
     for (const WrapLine& l : WrapText(text, width, [&](const char* p, int k) {
-             return ctl::TextWidth(edit, std::string(p, static_cast<size_t>(k)));
+             return ctl::EditTextWidth(edit, std::string(p, static_cast<size_t>(k)));
          }))
         lines.push_back(TextLine{l.offset, l.length});
     return lines;

@@ -1,6 +1,7 @@
 // EDIT: single- and multi-line text with selection, limit, read-only and case styles,
 // the line calls of multi-line edits, undo of the last change, and focus notifications.
 #include "platform/ctl_internal.h"
+#include "platform/dlg.h"
 #include "platform/font.h"
 #include "platform/gdi.h"
 
@@ -40,11 +41,53 @@ std::string applyCase(HWND h, std::string s) {
     return s;
 }
 
+// The tab stop in pixels: dialog units of the system font's base width.
+int tabPixels(const Edit& e) { return std::max(1, e.tabStop * LOWORD(GetDialogBaseUnits()) / 4); }
+
+// The width of a text in the control's font, tabs at its stops; a control without a font
+// of its own measures by the layer's fixed character cell.
+int textWidth(HWND h, const Edit& e, const std::string& s) {
+    std::string t = s;
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
+    if (!e.font) return ctl::TextWidth(h, t);
+    HDC dc = GetDC(h);
+    HFONT old = SelectObject(dc, e.font);
+    const int stops[1] = {tabPixels(e)};
+    const DWORD ext = GetTabbedTextExtent(dc, t.c_str(), static_cast<int>(t.size()), 1, stops);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return LOWORD(ext);
+}
+
+int lineHeight(HWND h, const Edit& e) {
+    if (!e.font) return ctl::LineHeight(h);
+    HDC dc = GetDC(h);
+    HFONT old = SelectObject(dc, e.font);
+    TEXTMETRIC tm{};
+    const BOOL ok = old ? GetTextMetrics(dc, &tm) : FALSE;
+    if (old) SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return ok && tm.tmHeight > 0 ? tm.tmHeight : ctl::LineHeight(h);
+}
+
 std::vector<TextLine> lines(HWND h, const Edit& e) {
     if (!multiline(h)) return {TextLine{0, len(e)}};
     RECT rc;
     GetClientRect(h, &rc);
+    // The break measures as the caret and the painter do (ctl::EditTextWidth).
     return BreakEditLines(e.t.text, rc.right, h);
+}
+
+// The x where a line of that width starts, by ES_LEFT, ES_CENTER and ES_RIGHT.
+int lineLeft(HWND h, int width) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    const DWORD align = styleOf(h) & 3;
+    return align == ES_CENTER ? (rc.right - width) / 2 : align == ES_RIGHT ? rc.right - width : 0;
+}
+
+std::string lineText(const Edit& e, const TextLine& l) {
+    return e.t.text.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.length));
 }
 
 int lineOf(const std::vector<TextLine>& ls, int pos) {
@@ -61,7 +104,8 @@ void placeCaret(HWND h, Edit& e) {
     int l = lineOf(ls, e.t.selEnd);
     std::string before = e.t.text.substr(static_cast<size_t>(ls[l].start),
                                          static_cast<size_t>(std::max(0, e.t.selEnd - ls[l].start)));
-    SetCaretPos(ctl::TextWidth(h, before), l * ctl::LineHeight(h));
+    const int left = lineLeft(h, textWidth(h, e, lineText(e, ls[l])));
+    SetCaretPos(left + textWidth(h, e, before), l * lineHeight(h, e));
 }
 
 // A change by the user or by EM_REPLACESEL: the limit may cut it.
@@ -112,13 +156,21 @@ void moveCaret(HWND h, Edit& e, int to, bool extend) {
 
 int charAt(HWND h, const Edit& e, POINT p) {
     auto ls = lines(h, e);
-    int l = std::clamp(p.y / std::max(1, ctl::LineHeight(h)), 0, static_cast<int>(ls.size()) - 1);
+    int l = std::clamp(p.y / std::max(1, lineHeight(h, e)), 0, static_cast<int>(ls.size()) - 1);
     const TextLine& line = ls[l];
+    const int x = p.x - lineLeft(h, textWidth(h, e, lineText(e, line)));
+    // The caret goes before the first character whose middle lies right of the point.
+    int length = line.length;
+    while (length > 0 && (e.t.text[static_cast<size_t>(line.start + length - 1)] == '\n' ||
+                          e.t.text[static_cast<size_t>(line.start + length - 1)] == '\r'))
+        --length;
     int best = line.start;
-    for (int k = 0; k <= line.length; ++k) {
-        int w = ctl::TextWidth(h, e.t.text.substr(static_cast<size_t>(line.start), static_cast<size_t>(k)));
-        if (w - 3 > p.x) break;
+    int before = 0;
+    for (int k = 1; k <= length; ++k) {
+        const int w = textWidth(h, e, e.t.text.substr(static_cast<size_t>(line.start), static_cast<size_t>(k)));
+        if ((before + w) / 2 > x) break;
         best = line.start + k;
+        before = w;
     }
     return best;
 }
@@ -133,15 +185,20 @@ void paint(HWND h, HDC dc) {
     GetClientRect(h, &rc);
     HFONT old = e->font ? SelectObject(dc, e->font) : HFONT{};
     SetBkMode(dc, TRANSPARENT);
-    const DWORD align = styleOf(h) & 3;
     const auto ls = lines(h, *e);
+    const int lh = lineHeight(h, *e);
+    const int stops[1] = {tabPixels(*e)};
     for (size_t i = 0; i < ls.size(); ++i) {
-        std::string text = e->t.text.substr(static_cast<size_t>(ls[i].start), static_cast<size_t>(ls[i].length));
+        std::string text = lineText(*e, ls[i]);
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-        std::replace(text.begin(), text.end(), '\t', ' ');
-        const int w = ctl::TextWidth(h, text);
-        const int x = align == ES_CENTER ? (rc.right - w) / 2 : align == ES_RIGHT ? rc.right - w : 0;
-        TextOut(dc, x, static_cast<int>(i) * ctl::LineHeight(h), text.c_str(), static_cast<int>(text.size()));
+        const int x = lineLeft(h, textWidth(h, *e, text));
+        const int y = static_cast<int>(i) * lh;
+        if (e->font) {
+            TabbedTextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()), 1, stops, x);
+        } else {
+            std::replace(text.begin(), text.end(), '\t', ' ');
+            TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+        }
     }
     if (e->font) SelectObject(dc, old);
 }
@@ -208,6 +265,11 @@ LRESULT character(HWND h, Edit& e, WPARAM ch) {
 }
 
 } // namespace
+
+int ctl::EditTextWidth(HWND h, const std::string& text) {
+    const Edit* e = lstrcmpi(GetWindowClassName(h), "EDIT") == 0 ? ctl::StateOf<Edit>(h) : nullptr;
+    return e ? textWidth(h, *e, text) : ctl::TextWidth(h, text);
+}
 
 LRESULT EditWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Edit* e = ctl::StateOf<Edit>(h);
@@ -279,7 +341,7 @@ LRESULT EditWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
         if (!e) return 0;
         e->focus = true;
-        CreateCaret(h, HDC{}, 1, ctl::LineHeight(h));
+        CreateCaret(h, HDC{}, 1, lineHeight(h, *e));
         placeCaret(h, *e);
         ShowCaret(h);
         ctl::Notify(h, EN_SETFOCUS);
@@ -300,7 +362,14 @@ LRESULT EditWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_SETFONT:
-        if (e) e->font = HFONT(wp);
+        if (!e) return 0;
+        e->font = HFONT(wp);
+        if (e->focus) {
+            CreateCaret(h, HDC{}, 1, lineHeight(h, *e));
+            placeCaret(h, *e);
+            ShowCaret(h);
+        }
+        if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
         return 0;
     case WM_GETFONT: return e ? e->font.id : 0;
     case WM_COPY:

@@ -21,6 +21,9 @@ void FrameRect(HDC hdc, const RECT& r, DWORD color);
 // character counts as the system font's average width.
 int TextWidth(HWND hwnd, const std::string& text);
 int LineHeight(HWND hwnd);
+// The width of a text in an EDIT's own font with its tab stops (TextWidth for any other
+// window, or an EDIT without a font).
+int EditTextWidth(HWND edit, const std::string& text);
 
 template <typename T> T* StateOf(HWND h) {
     winimpl::Window* w = winimpl::W(h);

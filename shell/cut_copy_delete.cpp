@@ -5,7 +5,7 @@
 #include "chartwin/column_delete.h"
 #include "chartwin/chart_stubs.h"
 #include "chartwin/draw_object_stand_in.h"
-#include "chartwin/free_text_stand_in.h"
+#include "chartwin/free_text.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/pane_state.h"
 #include "chartwin/hit_tests.h"

@@ -2,7 +2,7 @@
 #include "chartwin/chart_modes.h"
 #include "chartwin/column_delete.h"
 #include "chartwin/drawobj.h"
-#include "chartwin/free_text_stand_in.h"
+#include "chartwin/free_text.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/symbol_edit.h"
 #include "core/chart_blocks.h"

@@ -34,8 +34,12 @@ protected:
         std::string t = text;
         SetCellText(column, line, t.data(), side);
     }
-    // A press on the date area away from every symbol: commits the edit.
-    void pressElsewhere() { press(ptOnLine(12, xOfDate(6, 1, 1991))); }
+    // A press on the date area away from every symbol commits the edit and starts a free
+    // text there; F9 ends that one again, so nothing of it is left.
+    void pressElsewhere() {
+        press(ptOnLine(12, xOfDate(6, 1, 1991)));
+        key(VK_F9);
+    }
     // Stores a cell while Open's edit runs (the chart being written is current).
     static void put(int side, int column, int line, std::string text) { SetCellText(column, line, text.data(), side); }
     void openText() {

@@ -187,6 +187,13 @@ POINT ChartHarness::ptCell(int side, int index, int line) {
     return POINT{(PaneX(l) + PaneX(r)) / 2, PaneY(s.lpTaskLines[line].nLineY)};
 }
 
+POINT ChartHarness::ptFreeText(int i) {
+    SCHED& s = S();
+    LockFreeTexts();
+    const FREETEXTOBJ& t = s.lpFreeTexts[i];
+    return POINT{(PaneX(t.nFTLeft) + PaneX(t.nFTRight)) / 2, (PaneY(t.nFTTop) + PaneY(t.nFTBottom)) / 2};
+}
+
 POINT ChartHarness::ptHeadingBand(int side, int index) {
     SCHED& s = S();
     const int l = side == 0 ? s.nColLeftX[index] : s.nRColLeftX[index];

@@ -98,6 +98,7 @@ protected:
         std::vector<int16_t> lineAligns;
     };
     std::vector<ColumnPlace> columns();
+    POINT ptFreeText(int i);                     // the middle of free text i's box
     // The first device x of the date area whose pointer-to-date (the status readout's
     // function) gives the date (and, with hourly detail, the hour; with minute detail,
     // the minute); -1 when none.

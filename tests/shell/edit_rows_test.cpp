@@ -8,7 +8,8 @@
 #include "chartwin/draw_object_stand_in.h"
 #include "chartwin/drawobj.h"
 #include "chartwin/edit_state.h"
-#include "chartwin/free_text_stand_in.h"
+#include "chartwin/free_text.h"
+#include "tests/kit/chart_objects.h"
 #include "chartwin/pane_state.h"
 #include "chartwin/panes.h"
 #include "chartwin/hit_tests.h"
@@ -66,7 +67,6 @@ protected:
         ResetRecorders();
     }
     void ResetRecorders() {
-        FreeTextServiceCalls().clear();
         DrawObjectDeleteCalls().clear();
         OleClipboardCalls().clear();
         DragLoopCalls().clear();
@@ -90,6 +90,21 @@ protected:
         for (int i = 0; i < used; ++i) kit::ChartBuilder().Cell(i, 0, 0, "L" + std::to_string(i));
         NormalizeLineCount(1);
         UnlockChartBlocks();
+    }
+    // Three free texts, text i with its box's left at 1000 (i + 1); the lefts of the texts
+    // the chart holds, in order.
+    void ThreeFreeTexts() {
+        SCHED& s = S();
+        s.nFreeTextLast = -1;
+        for (int i = 0; i < 3; ++i) kit::AddFreeText(s, {"t" + std::to_string(i)}, 1000 * (i + 1), 500, 1000 * (i + 1) + 600, 800);
+        UnlockFreeTexts();
+    }
+    std::vector<int> FreeTextLefts() {
+        SCHED& s = S();
+        std::vector<int> lefts;
+        for (int i = 0; i <= s.nFreeTextLast; ++i) lefts.push_back(kit::FreeText(s, i).nFTLeft);
+        UnlockFreeTexts();
+        return lefts;
     }
     std::string CellOf(int line) {
         char text[400] = {};
@@ -186,20 +201,21 @@ TEST_F(EditRowsTest, CutAndCopyOfOtherElements) {
         const char* what;
         UINT command;
         int16_t kind;
-        std::vector<std::string> selectionCalls, freeTextCalls;
-        std::vector<int> legendCalls;
+        std::vector<std::string> selectionCalls;
+        std::vector<int> freeTextsLeft, legendCalls;
     } cases[] = {
-        {"copy of a symbol", CMD_COPYLINES, SEL_SYMBOL, {}, {}, {}},
-        {"cut of a symbol", CMD_CUT, SEL_SYMBOL, {"DeleteSymbol 4 2"}, {}, {}},
-        {"cut of the legend", CMD_CUT, SEL_LEGEND, {}, {}, {3}},
-        {"cut of a free text", CMD_CUT, SEL_FREETEXT, {}, {"DeleteFreeText 2"}, {}},
+        {"copy of a symbol", CMD_COPYLINES, SEL_SYMBOL, {}, {1000, 2000, 3000}, {}},
+        {"cut of a symbol", CMD_CUT, SEL_SYMBOL, {"DeleteSymbol 4 2"}, {1000, 2000, 3000}, {}},
+        {"cut of the legend", CMD_CUT, SEL_LEGEND, {}, {1000, 2000, 3000}, {3}},
+        {"cut of a free text", CMD_CUT, SEL_FREETEXT, {}, {1000, 2000}, {}},
         // The free text pressed last is not what the user selected.
-        {"cut of a box object", CMD_CUT, SEL_BOXOBJ, {}, {}, {}},
-        {"cut of a column", CMD_CUT, SEL_COLUMN, {}, {}, {}},
+        {"cut of a box object", CMD_CUT, SEL_BOXOBJ, {}, {1000, 2000, 3000}, {}},
+        {"cut of a column", CMD_CUT, SEL_COLUMN, {}, {1000, 2000, 3000}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetRecorders();
+        ThreeFreeTexts();
         SCHED& s = S();
         s.nSelKind = c.kind;
         s.Select_LineNo = 4;
@@ -214,7 +230,7 @@ TEST_F(EditRowsTest, CutAndCopyOfOtherElements) {
         const int legendRedraws = nLegendInvalidations;
         Command(c.command);
         EXPECT_EQ(1, S().bModified);
-        EXPECT_EQ(c.freeTextCalls, FreeTextServiceCalls());
+        EXPECT_EQ(c.freeTextsLeft, FreeTextLefts());
         // The legend entry goes only when the legend is what is selected.
         EXPECT_EQ(4 - static_cast<int>(c.legendCalls.size()), S().nLegendLast);
         if (c.command == CMD_COPYLINES) {
@@ -332,22 +348,24 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
     const HWND pane = S().hwndMainPane;
     const struct {
         int16_t kind;
-        std::vector<std::string> selection, freeText;
+        std::vector<std::string> selection;
+        std::vector<int> freeTextsLeft;
         int drawType;
         bool column;
     } cases[] = {
-        {SEL_SYMBOL, {"DeleteSelectedSymbols"}, {}, 0, false},
-        {SEL_FREETEXT, {}, {"DeleteFreeText 1"}, 0, false},
-        {SEL_LINEOBJ, {}, {}, 1, false},
-        {SEL_BOXOBJ, {}, {}, 2, false},
-        {SEL_CIRCLEOBJ, {}, {}, 3, false},
-        {SEL_COLUMN, {}, {}, 0, true},
-        {SEL_NONE, {}, {}, 0, false},
-        {SEL_TITLE1, {}, {}, 0, false},
+        {SEL_SYMBOL, {"DeleteSelectedSymbols"}, {1000, 2000, 3000}, 0, false},
+        {SEL_FREETEXT, {}, {1000, 3000}, 0, false},
+        {SEL_LINEOBJ, {}, {1000, 2000, 3000}, 1, false},
+        {SEL_BOXOBJ, {}, {1000, 2000, 3000}, 2, false},
+        {SEL_CIRCLEOBJ, {}, {1000, 2000, 3000}, 3, false},
+        {SEL_COLUMN, {}, {1000, 2000, 3000}, 0, true},
+        {SEL_NONE, {}, {1000, 2000, 3000}, 0, false},
+        {SEL_TITLE1, {}, {1000, 2000, 3000}, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         ResetRecorders();
+        ThreeFreeTexts();
         SCHED& s = S();
         s.nSelKind = c.kind;
         s.Select_LineNo = 2;
@@ -363,7 +381,7 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
         const HGLOBAL copyBefore = s.hUndoColumnText;
         Command(CMD_DELETE);
         EXPECT_EQ(1, S().bModified);
-        EXPECT_EQ(c.freeText, FreeTextServiceCalls());
+        EXPECT_EQ(c.freeTextsLeft, FreeTextLefts());
         if (c.drawType) {
             ASSERT_EQ(1u, DrawObjectDeleteCalls().size());
             EXPECT_EQ(c.drawType, DrawObjectDeleteCalls()[0].type);
@@ -684,19 +702,25 @@ TEST_F(EditRowsTest, UndoOfColumnsFreeTextsAndSymbolsCallsTheirUndo) {
     EXPECT_EQ(UNDO_COLUMNDELETE, S().nUndoKind);
     EXPECT_EQ(0, S().bModified);
     EXPECT_EQ(chart, nChartInvalidations);
-    S().nUndoKind = UNDO_FREETEXTDELETE;
+    // The free text deleted last comes back at the end of the list.
+    ThreeFreeTexts();
+    S().nSelKind = SEL_FREETEXT;
+    nActiveFreeText = 0;
+    Command(CMD_DELETE);
+    EXPECT_EQ(UNDO_FREETEXTDELETE, S().nUndoKind);
     Command(CMD_UNDO);
-    EXPECT_EQ(std::vector<std::string>{"UndoFreeTextDelete"}, FreeTextServiceCalls());
+    EXPECT_EQ((std::vector<int>{2000, 3000, 1000}), FreeTextLefts());
+    EXPECT_EQ(-1, S().nUndoKind);
     S().nUndoKind = UNDO_SYMBOLDELETE;
     Command(CMD_UNDO);
     for (int16_t kind : {int16_t(0), int16_t(10), int16_t(-1)}) {
-        FreeTextServiceCalls().clear();
+        ThreeFreeTexts();
         S().nUndoKind = kind;
         S().bModified = 0;
         Command(CMD_UNDO);
         EXPECT_EQ(kind, S().nUndoKind);
         EXPECT_EQ(0, S().bModified) << kind;
-        EXPECT_TRUE(FreeTextServiceCalls().empty());
+        EXPECT_EQ((std::vector<int>{1000, 2000, 3000}), FreeTextLefts());
     }
 }
 
