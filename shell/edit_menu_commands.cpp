@@ -14,6 +14,7 @@
 #include "shell/cursors.h"
 #include "shell/edit_commands.h"
 #include "shell/placeholder_dialogs.h"
+#include "shell/symbol_text_dialog.h"
 #include "exchange/task_sort.h"
 #include "shell/frame_state.h"
 #include "core/current_chart.h"
