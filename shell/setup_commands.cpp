@@ -23,7 +23,7 @@
 #include "shell/menu_state.h"
 #include "shell/pane_background.h"
 #include "shell/program_state.h"
-#include "shell/setup_placeholders.h"
+#include "shell/symbol_options_dialog.h"
 #include "shell/connector_option_dialogs.h"
 #include "shell/symbol_date_dialog.h"
 #include "shell/symbol_size_dialog.h"
