@@ -12,16 +12,6 @@ std::vector<DialogCall>& StandInDialogCalls() {
     return v;
 }
 
-namespace {
-BOOL standIn(const char* routine, HWND dlg, UINT msg) {
-    StandInDialogCalls().push_back({routine, msg});
-    if (msg == WM_INITDIALOG && dlg) {
-        EndDialog(dlg, nStandInDialogAnswer);
-        return TRUE;
-    }
-    return FALSE;
-}
-} // namespace
 
 int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPARAM, LPARAM)) {
     const int r = DialogBox(HINSTANCE{}, name, owner, proc);
@@ -30,7 +20,6 @@ int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPAR
     return nStandInDialogAnswer;
 }
 
-BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM, LPARAM) { return standIn("SymTextDlgProc", dlg, msg); }
 
 std::vector<HandleCall>& ObjectHandleCalls() {
     static std::vector<HandleCall> v;

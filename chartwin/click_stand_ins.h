@@ -21,9 +21,6 @@ struct ClickCall {
     int extra = 0;
 };
 
-// The line-description and symbol-text dialog procedures: recorded (msg), each answers
-// nDialogAnswer to WM_INITDIALOG's caller by ending at once.
-BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 struct DialogCall {
     const char* routine;
     UINT msg;

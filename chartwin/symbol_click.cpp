@@ -11,6 +11,8 @@
 #include "core/task_lines.h"
 #include "render/invalidate.h"
 #include "shell/menu_state.h"
+#include "shell/symbol_text_dialog.h"
+#include "platform/dlg.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ SCHED* chart() { return bChartLocked ? lpSched : nullptr; }
 
 void doubleClick(SCHED& s) {
     bConnectNextSymbol = bConnectorArmed = bSymbolDragArmed = 0;
-    if (RunStandInDialog("SYMTEXT", s.hwndChart, SymTextDlgProc) && chart()) InvalidateLineBandChart();
+    if (DialogBox(HINSTANCE{}, "SYMTEXT", s.hwndChart, SymTextDlgProc) == 1 && chart()) InvalidateLineBandChart();
     bLinkPending = 0;
     if (SCHED* c = chart()) c->Select_LineNo = c->nSelKind = c->nSelSymbol = -1;
     bMouseDown = 0;

@@ -14,6 +14,7 @@
 #include "shell/cursors.h"
 #include "shell/edit_commands.h"
 #include "shell/placeholder_dialogs.h"
+#include "shell/symbol_text_dialog.h"
 #include "exchange/task_sort.h"
 #include "shell/frame_state.h"
 #include "core/current_chart.h"
@@ -131,9 +132,11 @@ void onSymbolText(HWND, UINT, LPARAM) {
     EndsEditing();
     if (!ChartIsLocked()) return;
     MarksModified();
+    // The dialog empties a list of several symbols on OK.
+    const bool several = lpSched->nSelSymLast > 0;
     if (DialogBox(hInstance, "SYMTEXT", lpSched->hwndChart, SymTextDlgProc) != 1 || !ChartIsLocked()) return;
     MarksModified();
-    if (lpSched->nSelSymLast > 0) InvalidateLineArea();
+    if (several) InvalidateLineArea();
     else InvalidateLineBandChart();
 }
 

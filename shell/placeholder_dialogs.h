@@ -15,6 +15,3 @@ BOOL PlaceholderDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
     }
     return FALSE;
 }
-
-// SYMTEXT (symbol text options): 1 for OK, 0 for Cancel.
-inline constexpr DLGPROC SymTextDlgProc = PlaceholderDlgProc<1, 0>;

@@ -132,8 +132,9 @@ TEST_F(Sweep, RandomInputOnDamagedChartsKeepsTheChartSound) {
             // In the task-line area: the title's and headings' dialogs are not scripted here.
             POINT p = randomPoint();
             p.y = std::max<int>(p.y, ptChart(0, S().nLinesTop).y + 2);
-            // A double-click on a line's cells may open its description: cancelled.
-            kit::ExpectDialog("DESCEDIT", kit::DialogScript().Cancel());
+            // A double-click on a line's cells may open its description, one on a symbol
+            // its text dialog: cancelled.
+            kit::ExpectDialog("DESCEDIT|SYMTEXT", kit::DialogScript().Cancel());
             dblclick(p);
             kit::DropPendingDialogs();
             break;

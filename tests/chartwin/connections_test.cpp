@@ -8,8 +8,10 @@
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/task_lines.h"
+#include "core/text_store.h"
 #include "platform/clip.h"
 #include "shell/commands.h"
+#include "shell/frame_state.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/message_expect.h"
 
@@ -105,10 +107,17 @@ TEST_F(Connections, WithALinkPendingAClickOnTheStartLineCancelsItAndSelects) {
 
 TEST_F(Connections, ADoubleClickOpensTheSymbolTextDialog) {
     OpenLines();
-    nStandInDialogAnswer = 1;
+    HWND owner{};
+    kit::ExpectDialog("SYMTEXT", kit::DialogScript()
+                                     .Do([&](HWND dlg) { owner = GetWindow(dlg, GW_OWNER); })
+                                     .SetText(1500, "double-clicked")
+                                     .Ok());
     dblclick(ptSymbol(3, 1));
-    ASSERT_FALSE(StandInDialogCalls().empty());
-    EXPECT_STREQ("SymTextDlgProc", StandInDialogCalls().back().routine);
+    EXPECT_EQ(hwndFrame, owner) << "owned through the chart window by its frame";
+    char text[180] = {};
+    LockChartBlocks();
+    GetSymbolText(SymbolAt(S(), 3, 1), text);
+    EXPECT_STREQ("double-clicked", text) << "the dialog worked on the double-clicked symbol";
     EXPECT_EQ(-1, S().Select_LineNo);
     EXPECT_EQ(-1, S().nSelKind);
     EXPECT_EQ(-1, S().nSelSymbol);

@@ -153,8 +153,10 @@ TEST_F(Toolbox, ADoubleClickOnALinkEntryOpensItsOptionsAndArmsALink) {
     EXPECT_EQ(2, S().nCurConnStyle) << at.x << "," << at.y << " rows " << S().nToolboxSymRows << "/"
                                     << S().nToolboxConnRows << "/" << S().nToolboxVConnRows << " rect "
                                     << toolboxRect().top << "-" << toolboxRect().bottom;
-    EXPECT_EQ(1, bConnectNextSymbol);
+    // The link is armed after the dialog; its Cancel also ends with 1, so the chart is
+    // redrawn, and the main pane's paint ends the armed connection's first step.
     EXPECT_EQ(1, bLinkPending);
+    EXPECT_EQ(0, bConnectNextSymbol);
 }
 
 TEST_F(Toolbox, ADoubleClickOnTheBoxToolEditsTheDefaults) {

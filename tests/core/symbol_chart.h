@@ -7,6 +7,7 @@
 #include "core/current_chart.h"
 #include "core/dates.h"
 #include "core/propagate.h"
+#include "core/symbol_date_text.h"
 #include "core/sched.h"
 #include "core/symbol_order.h"
 #include "core/task_lines.h"
@@ -138,38 +139,9 @@ inline void EndSymbolDrag() {
     }
 }
 
-// The Symbol/Date Text dialog giving the selected symbol a new date and time: nothing
-// more when they are unchanged; otherwise the line is sorted and, in dependency mode, the
-// dependent symbols follow.
+// The Symbol/Date Text dialog's change step for the selected symbol.
 inline void ApplySymbolDateText(const DATEREC& date, int hour, int minute) {
-    SCHED& s = *lpSched;
-    LockChartBlocks();
-    const int32_t sym = SymbolAt(s, s.Select_LineNo, s.nSelSymbol);
-    if (sym < 0) return;
-    SYM1& a = s.lpSym1[sym];
-    SYM3& c = s.lpSym3[sym];
-    const DATEREC old{a.nSymMonth, a.nSymDay, a.nSymYear, a.nSymDayNo};
-    const int16_t oldHour = a.nSymHour;
-    const int16_t oldMinute = static_cast<int16_t>(c.lSymMinute & 0xFFFF);
-    a.nSymMonth = date.nMonth;
-    a.nSymDay = date.nDay;
-    a.nSymYear = date.nYear;
-    a.lSymDayNo = DayNumberFromDate(&date);
-    a.nSymDayNo = static_cast<int16_t>(a.lSymDayNo & 0xFFFF);
-    if (s.bHourly) {
-        a.nSymHour = static_cast<int16_t>(hour);
-        c.lSymMinute = minute;
-    }
-    if (old.nMonth == a.nSymMonth && old.nDay == a.nSymDay && old.nYear == a.nSymYear &&
-        oldHour == a.nSymHour && oldMinute == static_cast<int16_t>(c.lSymMinute & 0xFFFF))
-        return;
-    SortLineSymbols();
-    if (s.bDependencyMode) {
-        dtMoveFrom = old;
-        nMoveFromHour = oldHour;
-        nMoveFromMinute = oldMinute;
-        PropagateSymbolMove();
-    }
+    ::ApplySymbolDateText(date, hour, minute);
 }
 
 } // namespace symbol_test

@@ -67,7 +67,14 @@ void answerDialog(HWND dlg, const std::string& name) {
     }
     ExpectedDialog want = std::move(q.front());
     q.pop_front();
-    if (!res::SameName(want.name, name)) {
+    // The script may name several templates, separated by '|': any of them answers it.
+    bool named = false;
+    for (size_t from = 0; from <= want.name.size() && !named;) {
+        const size_t bar = std::min(want.name.find('|', from), want.name.size());
+        named = res::SameName(want.name.substr(from, bar - from), name);
+        from = bar + 1;
+    }
+    if (!named) {
         ADD_FAILURE() << "dialog " << name << " came where the script expected " << want.name;
         cancelDialog(dlg);
         return;

@@ -99,7 +99,8 @@ private:
     DialogScript& add(std::string what, Step s);
 };
 
-// The next modal dialog must come from template `name` and is answered by the script.
+// The next modal dialog must come from template `name` (or from one of several names
+// separated by '|') and is answered by the script.
 // A dialog nobody expected, one from another template, or one still open after its
 // script fails the test and is cancelled (IDCANCEL to the procedure, then EndDialog);
 // a script still pending at the end of the test fails it.

@@ -290,7 +290,7 @@ TEST_F(LegendTest, ToolboxRequests) {
     EXPECT_EQ(0, bSampleMode);
     EXPECT_EQ(0, S().bCellEdit);
     EXPECT_EQ(0, bSymRowPicked);
-    EXPECT_EQ(toolbox + 1, nToolboxInvalidations);
+    EXPECT_EQ(toolbox + 2, nToolboxInvalidations) << "the dialog's OK and the command after it";
     EXPECT_EQ(before + 1, nChartInvalidations);
     EXPECT_EQ(1, S().bModified);
 

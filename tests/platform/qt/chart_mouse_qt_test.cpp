@@ -5,6 +5,9 @@
 #include "core/chart_blocks.h"
 #include "core/dates.h"
 #include "core/task_lines.h"
+#include "core/text_store.h"
+#include "platform/dlg.h"
+#include "tests/kit/builder.h"
 #include "platform/menu.h"
 #include "render/chart_mapping.h"
 #include "shell/commands.h"
@@ -153,6 +156,54 @@ TEST_F(ChartMouseUnderQt, AQtClickOnTheToolboxChoosesTheTextToolAndTheCaptionMov
     pump();
     EXPECT_EQ(x0 - 40, Chart(chart).nToolboxX);
     EXPECT_EQ(y0 + 20, Chart(chart).nToolboxY);
+}
+
+TEST_F(ChartMouseUnderQt, AQtDoubleClickOnASymbolOpensItsTextDialog) {
+    const std::string path = WriteChart("qtsymtext.kq4", [](SCHED& s) {
+        s.bHourly = 0;
+        s.nZoom = 100;
+        kit::ChartBuilder().Symbol(3, kit::SymbolSpec{1, 12, 0, 0, 2, 1, 1991});
+    });
+    qthost::Install();
+    ASSERT_TRUE(Start({path}));
+    qthost::PumpCore();
+    qthost::Sync();
+    chart = Charts().at(0);
+    QWidget* w = qthost::WidgetOf(Chart(chart).hwndMainPane);
+    ASSERT_NE(nullptr, w);
+    SCHED& s = Chart(chart);
+    LockChartBlocks();
+    const int y = LogicalToDeviceY(s.lpTaskLines[3].nLineY);
+    const int x = xOf(2, 1);
+    ASSERT_GT(x, 0);
+    // The dialog is answered through its Qt view: a click into the first text line, typed
+    // text and a click on OK, as a user does.
+    bool answered = false;
+    SetModalDialogHook([&](HWND dlg, const std::string& name) {
+        EXPECT_EQ("SYMTEXT", name);
+        qthost::Sync();
+        QWidget* line = qthost::WidgetOf(GetDlgItem(dlg, 1500));
+        QWidget* ok = qthost::WidgetOf(GetDlgItem(dlg, IDOK));
+        ASSERT_TRUE(line && ok);
+        qtkit::Click(line);
+        pump();
+        qtkit::Type(line, "from Qt");
+        pump();
+        qtkit::Click(ok);
+        pump();
+        answered = IsDialogEnded(dlg);
+    });
+    kit::AdvanceClock(1000);
+    qtkit::Click(w, QPoint(x, y));
+    pump();
+    qtkit::Click(w, QPoint(x, y)); // the second click of a double-click
+    pump();
+    EXPECT_TRUE(answered);
+    SCHED& t = Chart(chart);
+    char text[180] = {};
+    LockChartBlocks();
+    GetSymbolText(SymbolAt(t, 3, 0), text);
+    EXPECT_STREQ("from Qt", text);
 }
 
 } // namespace
