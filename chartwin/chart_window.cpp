@@ -111,11 +111,13 @@ LRESULT onClose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s = makeCurrent(hwnd);
         if (!s) return DefMDIChildProc(hwnd, msg, wParam, lParam);
     }
+    // A snapshot holds its own reference and its own copy of the name, so every chart
+    // gives up what it has.
     if (s->m_pMoniker) {
-        if (!s->bReadOnlySnapshot && s->m_pMoniker != pmkCopySource) static_cast<IMoniker*>(s->m_pMoniker)->Release();
+        static_cast<IMoniker*>(s->m_pMoniker)->Release();
         s->m_pMoniker = nullptr;
     }
-    if (s->m_pMonikerDisplayName && !s->bReadOnlySnapshot && s->m_pMonikerDisplayName != lpszCopySourceName) {
+    if (s->m_pMonikerDisplayName) {
         IMalloc* malloc = nullptr;
         if (CoGetMalloc(MEMCTX_TASK, &malloc) == S_OK && malloc) {
             malloc->Free(s->m_pMonikerDisplayName);

@@ -18,6 +18,7 @@
 #include "shell/dispatch_state.h"
 #include "shell/frame_state.h"
 #include "shell/pane_background.h"
+#include "shell/program_state.h"
 
 #include <cstring>
 
@@ -380,7 +381,9 @@ void SetNewChartDefaults() {
     fCustomScaleY = 1.0f;
 
     s.bLandscape = 1;
-    ApplyChartOrientation();
+    // A snapshot's hidden window must not turn the program's one printer: the chart it
+    // copies keeps its own orientation.
+    if (!bInvisibleInstance) ApplyChartOrientation();
 
     // Locks, and the paste buffer emptied by its counters.
     s.bPicturesLocked = 0;

@@ -1,6 +1,7 @@
 // The kept printer: default printer, Printer Setup, device names and modes, geometry, and
 // the orientation device modes built through the driver's ExtDeviceMode.
 #include "exchange/printer_setup.h"
+#include "ole/data_transfer.h"
 
 #include "core/current_chart.h"
 #include "core/sched.h"
@@ -32,10 +33,6 @@ double dPrinterPixPerInchY;
 PRINTDLG pdPrinter;
 
 namespace {
-
-// The OLE server's offered formats follow the printer; the data-transfer code fills this
-// in when it exists.
-void UpdateOfferedFormats(const char*, const char*, const char*, HGLOBAL) {}
 
 // The kept device mode, when its block holds one.
 bool keptDevMode(DEVMODE* dm) { return hPrinterDevMode && ReadDevModeBlock(hPrinterDevMode, dm); }
@@ -163,7 +160,8 @@ void ReadPrinterGeometry() {
         dPrinterPixPerInchY = ly;
         DeleteDC(dc);
     }
-    UpdateOfferedFormats(szPrinterDriver.c_str(), szPrinterDevice.c_str(), szPrinterPort.c_str(), hPrinterDevMode);
+    // The OLE server's offered formats follow the printer.
+    UpdateOfferedFormats();
     if (hdcMeasure) {
         SelectObject(hdcMeasure, HPEN(GetStockObject(BLACK_PEN)));
         SelectObject(hdcMeasure, HBRUSH(GetStockObject(BLACK_BRUSH)));

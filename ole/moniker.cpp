@@ -15,15 +15,6 @@ IMoniker* monikerOf(const SCHED& s) {
     return static_cast<IMoniker*>(s.m_pMoniker);
 }
 
-// A moniker or name the chart only borrows (a snapshot's), or lends to a snapshot now,
-// is not the chart's to free.
-bool ownsMoniker(const SCHED& s) {
-    return !s.bReadOnlySnapshot && s.m_pMoniker != pmkCopySource;
-}
-bool ownsDisplayName(const SCHED& s) {
-    return !s.bReadOnlySnapshot && s.m_pMonikerDisplayName != lpszCopySourceName;
-}
-
 void revoke(SCHED& s) {
     if (!s.m_dwRegROT) return;
     DWORD reg = static_cast<DWORD>(s.m_dwRegROT);
@@ -44,7 +35,7 @@ void ReplaceFileMoniker(const char* path) {
     SCHED& s = *lpSched;
     revoke(s);
     if (s.m_pMoniker) {
-        if (ownsMoniker(s)) monikerOf(s)->Release();
+        monikerOf(s)->Release();
         s.m_pMoniker = nullptr;
     }
     if (path) {
@@ -67,12 +58,10 @@ void SetChartMoniker(const char* path) {
     LockCurrentChart();
     if (!bChartLocked || lpSched != &s) return;
     if (s.m_pMonikerDisplayName) {
-        if (ownsDisplayName(s)) {
-            IMalloc* m = nullptr;
-            if (CoGetMalloc(MEMCTX_TASK, &m) == S_OK && m) {
-                m->Free(s.m_pMonikerDisplayName);
-                m->Release();
-            }
+        IMalloc* m = nullptr;
+        if (CoGetMalloc(MEMCTX_TASK, &m) == S_OK && m) {
+            m->Free(s.m_pMonikerDisplayName);
+            m->Release();
         }
         s.m_pMonikerDisplayName = nullptr;
     }

@@ -20,11 +20,6 @@ namespace {
 int failAt = 0;
 int failFigureAt = 0;
 
-// Counts one chart-object allocation; true when it is to fail.
-bool figureAllocationFails() {
-    if (failFigureAt <= 0) return false;
-    return --failFigureAt == 0;
-}
 
 // A creation that failed leaves the count as it was and still runs the shutdown test.
 void balanceFailedCreation() {
@@ -35,6 +30,11 @@ void balanceFailedCreation() {
 
 void FailSubObjectAllocation(int n) { failAt = n; }
 void FailFigureAllocation(int n) { failFigureAt = n; }
+
+bool FigureAllocationFails() {
+    if (failFigureAt <= 0) return false;
+    return --failFigureAt == 0;
+}
 
 bool SubObjectAllocationFails() {
     if (failAt <= 0) return false;
@@ -75,7 +75,7 @@ HRESULT ImpIClassFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void*
     if (!ppvObject) return E_POINTER;
     *ppvObject = nullptr;
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
-    Figure* figure = figureAllocationFails() ? nullptr : new (std::nothrow) Figure(DecrementObjectCount);
+    Figure* figure = FigureAllocationFails() ? nullptr : new (std::nothrow) Figure(DecrementObjectCount);
     if (!figure) {
         balanceFailedCreation();
         return E_OUTOFMEMORY;
@@ -127,13 +127,10 @@ HRESULT ImpIDropTarget::QueryInterface(REFIID riid, void** ppv) {
 }
 ULONG ImpIDropTarget::Release() {
     if (--m_cRef) return m_cRef;
+    if (m_pDragData) m_pDragData->Release();
     delete this;
     return 0;
 }
-HRESULT ImpIDropTarget::DragEnter(IDataObject*, DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
-HRESULT ImpIDropTarget::DragOver(DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
-HRESULT ImpIDropTarget::DragLeave() { return E_NOTIMPL; }
-HRESULT ImpIDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD*) { return E_NOTIMPL; }
 
 ImpIClassFactory* NewClassFactory() {
     if (SubObjectAllocationFails()) return nullptr;

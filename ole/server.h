@@ -55,8 +55,8 @@ struct ImpIPersistFile final : ImpISubObject<IPersistFile> {
     HRESULT GetCurFile(char** ppszFileName) override;
 };
 
-// The data object's own operations belong to data transfer; until they exist each
-// answers E_NOTIMPL (ole/data_object_stand_in.cpp).
+// The chart as data: the offered formats rendered, an embed source loaded, the data
+// advise (ole/data_object.cpp).
 struct ImpIDataObject final : ImpISubObject<IDataObject> {
     using ImpISubObject::ImpISubObject;
     HRESULT GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
@@ -70,9 +70,8 @@ struct ImpIDataObject final : ImpISubObject<IDataObject> {
     HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) override;
 };
 
-// The OLE object: the client site and the monikers here (ole/ole_object.cpp); the other
-// operations answer E_NOTIMPL until data transfer builds them
-// (ole/ole_object_stand_in.cpp; Close counts its calls).
+// The OLE object: the client site and the monikers (ole/moniker.cpp), the other
+// operations in ole/ole_object.cpp.
 struct ImpIOleObject final : ImpISubObject<IOleObject> {
     using ImpISubObject::ImpISubObject;
     HRESULT SetClientSite(IOleClientSite* pClientSite) override;
@@ -98,10 +97,6 @@ struct ImpIOleObject final : ImpISubObject<IOleObject> {
     HRESULT GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) override;
     HRESULT SetColorScheme(LOGPALETTE* pLogpal) override;
 };
-// Tests: how often Close was called, and with which option last.
-int OleObjectCloseCalls();
-DWORD OleObjectLastCloseOption();
-void ResetOleObjectCloseCalls();
 
 // Makes the sub-objects; null when the allocation fails (also when a test made it fail).
 ImpIPersistStorage* NewPersistStorage(Figure* owner);
@@ -114,6 +109,8 @@ void FailSubObjectAllocation(int n);
 bool SubObjectAllocationFails();
 // Tests: the Nth chart object from now cannot be made (CreateInstance's "no memory").
 void FailFigureAllocation(int n);
+// Counts one chart-object allocation; true when it is to fail.
+bool FigureAllocationFails();
 
 // The class factory of the chart class, one per run.
 struct ImpIClassFactory final : IClassFactory {
@@ -124,8 +121,8 @@ struct ImpIClassFactory final : IClassFactory {
     HRESULT LockServer(BOOL fLock) override;
     ULONG m_cRef = 0;
 };
-// The frame's drop target: its drag operations belong to data transfer and answer
-// E_NOTIMPL until then.
+// The frame's drop target: accepts only our own charts, held from DragEnter to
+// DragLeave or Drop (ole/drop_target.cpp).
 struct ImpIDropTarget final : IDropTarget {
     explicit ImpIDropTarget(HWND hwnd) : m_hwnd(hwnd) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -137,6 +134,7 @@ struct ImpIDropTarget final : IDropTarget {
     HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
     HWND m_hwnd;
     ULONG m_cRef = 0;
+    IDataObject* m_pDragData = nullptr;
 };
 // Null when the allocation fails (tests: FailSubObjectAllocation counts these too).
 ImpIClassFactory* NewClassFactory();

@@ -106,6 +106,43 @@ bool windowExtentOf(const std::vector<uint8_t>& bytes, int* cx, int* cy) {
     return false;
 }
 
+// Windows-1252 text as UTF-8: 0x80-0x9F through the code page's table, the rest as
+// Latin-1; the five holes become '?'.
+std::vector<uint8_t> utf8From1252(const char* text, size_t n) {
+    static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::vector<uint8_t> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        uint32_t u = c;
+        if (c >= 0x80 && c < 0xA0) u = k80[c - 0x80] ? k80[c - 0x80] : '?';
+        if (u < 0x80) {
+            out.push_back(static_cast<uint8_t>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<uint8_t>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<uint8_t>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<uint8_t>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<uint8_t>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// A registered format named as a MIME type of ours travels under that name.
+bool ownFlavourName(UINT format, std::string* mime) {
+    const auto& formats = store().formats;
+    if (format < 0xC000 || format - 0xC000 >= formats.size()) return false;
+    const std::string& name = formats[format - 0xC000];
+    if (name.rfind("application/x-korbo-", 0) != 0) return false;
+    *mime = name;
+    return true;
+}
+
 } // namespace
 
 BOOL OpenClipboard(HWND hwnd) {
@@ -225,7 +262,12 @@ std::vector<ClipboardFlavour> ClipboardDesktopFlavours() {
             const auto* text = static_cast<const char*>(GlobalLock(e.block));
             if (!text) continue;
             const size_t n = strnlen(text, GlobalSize(e.block));
-            out.push_back({"text/plain", std::vector<uint8_t>(text, text + n)});
+            out.push_back({"text/plain", utf8From1252(text, n)});
+            GlobalUnlock(e.block);
+        } else if (std::string mime; e.block && ownFlavourName(e.format, &mime)) {
+            const auto* p = static_cast<const uint8_t*>(GlobalLock(e.block));
+            if (!p) continue;
+            out.push_back({mime, std::vector<uint8_t>(p, p + GlobalSize(e.block))});
             GlobalUnlock(e.block);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/com_object.h"
 #include "platform/mem.h"
+#include "platform/win.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -260,6 +261,14 @@ HRESULT OleInitialize(IMalloc*) {
     return oleInitCount++ == 0 ? S_OK : S_FALSE;
 }
 
+namespace {
+// The registered drop targets, each holding a reference.
+std::map<uint32_t, IDropTarget*>& dropTargets() {
+    static std::map<uint32_t, IDropTarget*> table;
+    return table;
+}
+} // namespace
+
 void OleUninitialize() {
     record("OleUninitialize");
     if (oleInitCount == 0 || --oleInitCount > 0) return;
@@ -269,6 +278,14 @@ void OleUninitialize() {
     classes.swap(classTable);
     for (ClassEntry& e : classes)
         e.object->Release();
+    // The clipboard gives up a held object.
+    OleSetClipboard(nullptr);
+    if (!dropTargets().empty()) ComLayerFault("drop targets registered at the last OleUninitialize");
+    {
+        std::map<uint32_t, IDropTarget*> targets;
+        targets.swap(dropTargets());
+        for (auto& [id, target] : targets) target->Release();
+    }
     if (!externalLocks.empty()) ComLayerFault("external locks held at the last OleUninitialize");
     std::map<IUnknown*, int> locks;
     locks.swap(externalLocks);
@@ -343,11 +360,32 @@ HRESULT CoLockObjectExternal(IUnknown* pUnk, BOOL fLock, BOOL fLastUnlockRelease
 HRESULT CoDisconnectObject(IUnknown* pUnk, DWORD) {
     return record("CoDisconnectObject", reinterpret_cast<uintptr_t>(pUnk)) ? S_OK : E_FAIL;
 }
-HRESULT RegisterDragDrop(HWND hwnd, IUnknown*) {
-    return record("RegisterDragDrop", hwnd.id) ? S_OK : E_FAIL;
+HRESULT RegisterDragDrop(HWND hwnd, IUnknown* pDropTarget) {
+    if (!record("RegisterDragDrop", hwnd.id)) return E_FAIL;
+    if (!hwnd || !pDropTarget) return E_INVALIDARG;
+    if (dropTargets().count(hwnd.id)) return DRAGDROP_E_ALREADYREGISTERED;
+    void* target = nullptr;
+    if (pDropTarget->QueryInterface(IID_IDropTarget, &target) != S_OK || !target) return E_NOINTERFACE;
+    dropTargets()[hwnd.id] = static_cast<IDropTarget*>(target);
+    return S_OK;
 }
+
 HRESULT RevokeDragDrop(HWND hwnd) {
-    return record("RevokeDragDrop", hwnd.id) ? S_OK : E_FAIL;
+    if (!record("RevokeDragDrop", hwnd.id)) return E_FAIL;
+    auto it = dropTargets().find(hwnd.id);
+    if (it == dropTargets().end()) return DRAGDROP_E_NOTREGISTERED;
+    IDropTarget* target = it->second;
+    dropTargets().erase(it);
+    target->Release();
+    return S_OK;
+}
+
+IDropTarget* DropTargetAt(HWND hwnd) {
+    for (HWND h = hwnd; h; h = GetParent(h)) {
+        auto it = dropTargets().find(h.id);
+        if (it != dropTargets().end()) return it->second;
+    }
+    return nullptr;
 }
 
 int ComClassTableSize() {
@@ -447,6 +485,8 @@ void ResetComLibrary() {
     ResetClipboardFormats();
     classTable.clear();
     externalLocks.clear();
+    dropTargets().clear();
+    ForgetOleClipboard();
     oleInitCount = 0;
     ForgetRunningTable();
     taskMalloc.FreeAll();

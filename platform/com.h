@@ -493,6 +493,8 @@ struct IClassFactory : IUnknown {
     virtual HRESULT LockServer(BOOL fLock) = 0;
 };
 
+constexpr DWORD DROPEFFECT_NONE = 0;
+constexpr DWORD DROPEFFECT_COPY = 1;
 struct IDropSource : IUnknown {
     virtual HRESULT QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) = 0;
     virtual HRESULT GiveFeedback(DWORD dwEffect) = 0;
@@ -554,6 +556,50 @@ HRESULT OleSaveToStream(IPersistStream* pPStm, IStream* pStm);
 // the class table) and loads it from the stream.
 HRESULT OleLoadFromStream(IStream* pStm, REFIID iidInterface, void** ppvObj);
 
+
+// ---- the OLE clipboard ------------------------------------------------------------------------
+// Empties the clipboard (a held object is released), takes a reference on the object and
+// renders every format it offers at once into the clipboard's store as the desktop's
+// flavours; a format whose GetData fails is left out. Null releases a held object and
+// empties the store while the content is ours.
+HRESULT OleSetClipboard(IDataObject* pDataObj);
+// S_OK while the object is the one held, else S_FALSE.
+HRESULT OleIsCurrentClipboard(IDataObject* pDataObj);
+// The held object with a reference while we own the clipboard, else a read-only object
+// over the store's flavours (E_FAIL when the store is empty).
+HRESULT OleGetClipboard(IDataObject** ppDataObj);
+// The flavours stay on the clipboard; the object is released.
+HRESULT OleFlushClipboard();
+
+// ---- drag and drop --------------------------------------------------------------------------
+constexpr DWORD MK_LBUTTON_KEY = 1;
+constexpr DWORD MK_RBUTTON_KEY = 2;
+constexpr DWORD MK_SHIFT_KEY = 4;
+constexpr DWORD MK_CONTROL_KEY = 8;
+// One step of a scripted drag: the pointer at a screen point with a key state, or the
+// Escape key.
+struct DragStep {
+    POINT pt{0, 0};
+    DWORD keyState = 0;
+    bool escape = false;
+};
+// Runs the drag of a data object: each step asks the source whether to go on; the
+// registered target of the deepest window under the point (searching up the parents) gets
+// DragEnter, DragOver or DragLeave, then the source GiveFeedback; on a drop the target gets
+// Drop (DRAGDROP_S_DROP with its effect, NONE without one), on a cancel DragLeave
+// (DRAGDROP_S_CANCEL, NONE). Effects are masked by the allowed ones. Without a Qt host
+// the steps come from SetDragScript; a script that ends early answers E_UNEXPECTED.
+HRESULT DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, DWORD dwOKEffects, DWORD* pdwEffect);
+// The steps the next drags take, in order.
+void SetDragScript(std::vector<DragStep> steps);
+// A drag backend (the Qt host's); null removes it.
+using DragRunner = HRESULT (*)(IDataObject*, IDropSource*, DWORD, DWORD*);
+void SetDragRunner(DragRunner runner);
+// The registered drop target of a window or its nearest parent that has one (no
+// reference), null none.
+IDropTarget* DropTargetAt(HWND hwnd);
+// The data object of a drag this process runs now, null none.
+IDataObject* CurrentDragData();
 
 // ---- tests ----------------------------------------------------------------------------
 // The library calls above are recorded by name ("OleInitialize", "CoRegisterClassObject",

@@ -45,3 +45,6 @@ template <typename Iface> class LayerObject : public Iface {
   private:
     ULONG refs_ = 1;
 };
+
+// Forgets the OLE clipboard's object without releasing it (the library's reset).
+void ForgetOleClipboard();

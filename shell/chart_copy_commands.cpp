@@ -8,7 +8,7 @@
 #include "core/sched.h"
 #include "core/task_lines.h"
 #include "exchange/metafile_clipboard.h"
-#include "ole/data_transfer_stand_in.h"
+#include "ole/data_transfer.h"
 #include "render/invalidate.h"
 #include "render/output.h"
 #include "render/page_layout.h"

@@ -14,6 +14,7 @@
 #include "files/file_commands.h"
 #include "files/template_search.h"
 #include "platform/com.h"
+#include "ole/data_transfer.h"
 #include "ole/server.h"
 #include "platform/cursor.h"
 #include "platform/fs.h"
@@ -310,20 +311,8 @@ BOOL APPREC::CreateFrameAndInitOle() {
             return FALSE;
         }
         m_bOleInitialized = 1;
-        static const char* const kFormats[] = {"Embedded Object", "Link Source", "Link Source Descriptor",
-                                               "FileName", "OwnerLink", "Embed Source", "Object Descriptor"};
-        for (size_t i = 0; i < 7; ++i) theProgram.aClipFormats[i] = RegisterClipboardFormat(kFormats[i]);
-        const auto& cf = theProgram.aClipFormats;
-        const UINT formats[6] = {cf[5], cf[6], CF_METAFILEPICT, CF_TEXT, cf[2], cf[1]};
-        const DWORD media[6] = {TYMED_ISTORAGE, TYMED_HGLOBAL, TYMED_MFPICT, TYMED_HGLOBAL, TYMED_HGLOBAL, TYMED_ISTREAM};
-        for (size_t i = 0; i < 6; ++i) {
-            FORMATETC& f = rgOfferedFormats[i];
-            f.cfFormat = formats[i];
-            f.ptd = i == 2 ? theProgram.lpTargetDevice : nullptr;
-            f.dwAspect = DVASPECT_CONTENT;
-            f.lindex = -1;
-            f.tymed = media[i];
-        }
+        RegisterOleFormats();
+        UpdateOfferedFormats();
         ImpIClassFactory* factory = NewClassFactory();
         if (!factory) return FALSE;
         factory->AddRef();

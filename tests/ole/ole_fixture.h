@@ -22,7 +22,6 @@ class OleTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        ResetOleObjectCloseCalls();
         blocks_ = MemLiveBlocks();
     }
     void TearDown() override {

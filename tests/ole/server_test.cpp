@@ -169,23 +169,38 @@ TEST_F(OleTest, EverySubObjectAnswersForTheOneChartObject) {
 
 TEST_F(OleTest, TheLastStrongConnectionClosesTheObject) {
     ASSERT_TRUE(Start());
-    Figure* fig = GetChartFigure(Charts()[0]);
-    IExternalConnection* conn = fig->m_pExternalConnection;
-    EXPECT_EQ(1u, conn->AddConnection(EXTCONN_STRONG, 0));
-    EXPECT_EQ(2u, conn->AddConnection(EXTCONN_STRONG, 0));
-    EXPECT_EQ(0u, conn->AddConnection(0, 0)) << "weak connections are not counted";
-    EXPECT_EQ(1u, conn->ReleaseConnection(EXTCONN_STRONG, 0, TRUE));
-    EXPECT_EQ(0, OleObjectCloseCalls());
-    EXPECT_EQ(0u, conn->ReleaseConnection(0, 0, TRUE));
-    EXPECT_EQ(0, OleObjectCloseCalls());
-    EXPECT_EQ(0u, conn->ReleaseConnection(EXTCONN_STRONG, 0, TRUE));
-    EXPECT_EQ(1, OleObjectCloseCalls());
-    EXPECT_EQ(OLECLOSE_SAVEIFDIRTY, OleObjectLastCloseOption());
-    // An external lock is one strong connection.
-    EXPECT_EQ(S_OK, CoLockObjectExternal(fig, TRUE, FALSE));
-    EXPECT_EQ(1u, static_cast<ImpIExternalConnection*>(conn)->m_cStrong);
-    EXPECT_EQ(S_OK, CoLockObjectExternal(fig, FALSE, TRUE));
-    EXPECT_EQ(2, OleObjectCloseCalls());
+    for (bool byLock : {false, true}) {
+        SCOPED_TRACE(byLock ? "an external lock" : "connections");
+        kit::RecordingSite site;
+        const size_t charts = Charts().size();
+        Command(CMD_NEW);
+        Pump();
+        ASSERT_EQ(charts + 1, Charts().size());
+        const HWND window = ActiveChart();
+        Figure* fig = GetChartFigure(window);
+        fig->m_pOleObject->SetClientSite(&site);
+        IExternalConnection* conn = fig->m_pExternalConnection;
+        if (byLock) {
+            EXPECT_EQ(S_OK, CoLockObjectExternal(fig, TRUE, FALSE));
+            EXPECT_EQ(1u, static_cast<ImpIExternalConnection*>(conn)->m_cStrong) << "a lock is one strong connection";
+            EXPECT_EQ(S_OK, CoLockObjectExternal(fig, FALSE, TRUE));
+        } else {
+            EXPECT_EQ(1u, conn->AddConnection(EXTCONN_STRONG, 0));
+            EXPECT_EQ(2u, conn->AddConnection(EXTCONN_STRONG, 0));
+            EXPECT_EQ(0u, conn->AddConnection(0, 0)) << "weak connections are not counted";
+            EXPECT_EQ(1u, conn->ReleaseConnection(EXTCONN_STRONG, 0, TRUE));
+            EXPECT_EQ(0u, conn->ReleaseConnection(0, 0, TRUE));
+            EXPECT_TRUE(site.calls.empty()) << "a connection is still held";
+            EXPECT_EQ(0u, conn->ReleaseConnection(EXTCONN_STRONG, 0, TRUE));
+        }
+        // Close with "save if dirty": the site saves the object, the window closes.
+        ASSERT_FALSE(site.calls.empty());
+        EXPECT_EQ("SaveObject", site.calls.front());
+        for (int i = 0; i < 3; ++i) Pump();
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(charts, Charts().size());
+        EXPECT_EQ(0u, site.refs) << "the closed object gave the site back";
+    }
 }
 
 TEST_F(OleTest, ShutdownRevokesReleasesAndUninitialisesInOrder) {

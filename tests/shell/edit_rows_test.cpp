@@ -19,7 +19,8 @@
 #include "core/records.h"
 #include "core/text_store.h"
 #include "core/undo_copies.h"
-#include "ole/data_transfer_stand_in.h"
+#include "ole/data_transfer.h"
+#include "shell/figure.h"
 #include "platform/menu.h"
 #include "render/invalidate.h"
 #include "render/output.h"
@@ -37,28 +38,12 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <algorithm>
 #include <string>
 
 namespace {
 
 using kit::ProgramTest;
-
-// A data object that only counts its references.
-struct CountedData final : IDataObject {
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-    ULONG refs = 1;
-};
 
 class EditRowsTest : public ProgramTest {
 protected:
@@ -68,18 +53,14 @@ protected:
     }
     void ResetRecorders() {
         DrawObjectDeleteCalls().clear();
-        OleClipboardCalls().clear();
-        DragLoopCalls().clear();
         ResetClipboard();
-        lpSnapshotAnswer = nullptr;
-        nSnapshotCalls = 0;
         bFailDropSource = false;
         nSelPicture = -1;
         nActiveFreeText = -1;
         bPasteHasLines = 0;
     }
     void TearDown() override {
-        lpSnapshotAnswer = nullptr;
+        OleSetClipboard(nullptr);
         ProgramTest::TearDown();
     }
     SCHED& S() { return Chart(ActiveChart()); }
@@ -535,23 +516,27 @@ TEST_F(EditRowsTest, CopyAsMetafileShowsItsMessageOnlyWhenTheClipboardTookIt) {
     ResetClipboard();
 }
 
-TEST_F(EditRowsTest, CopyAsObjectEmptiesTheClipboardAndPutsTheSnapshotThere) {
+TEST_F(EditRowsTest, CopyAsObjectPutsASnapshotOnTheClipboardInPlaceOfTheLastOne) {
     ASSERT_TRUE(Start());
-    std::strcpy(S().szFileName, "c:\\plans\\a.kq4");
-    CountedData data;
-    for (bool snapshot : {false, true}) {
-        SCOPED_TRACE(snapshot ? "a snapshot" : "no snapshot");
-        OleClipboardCalls().clear();
-        lpSnapshotAnswer = snapshot ? &data : nullptr;
+    Lines(2);
+    const int before = LiveFigureCount();
+    for (int copy = 1; copy <= 2; ++copy) {
+        SCOPED_TRACE(copy);
         kit::ExpectMessage(117, kit::Icon::Plain, hwndFrame);
         Command(CMD_COPYOLE);
-        const std::vector<IDataObject*> expected =
-            snapshot ? std::vector<IDataObject*>{nullptr, &data} : std::vector<IDataObject*>{nullptr};
-        EXPECT_EQ(expected, OleClipboardCalls());
-        EXPECT_EQ(1u, data.refs) << "the snapshot's reference is given back";
-        EXPECT_STREQ("c:\\plans\\a.kq4", szCopySourcePath);
+        Pump();
+        EXPECT_EQ(before + 1, LiveFigureCount()) << "one snapshot, the last one";
+        IDataObject* held = nullptr;
+        ASSERT_EQ(S_OK, OleGetClipboard(&held));
+        EXPECT_EQ(S_OK, OleIsCurrentClipboard(held));
+        held->Release();
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
         EXPECT_EQ(OUT_SCREEN, nOutputKind);
     }
+    OleSetClipboard(nullptr);
+    Pump();
+    EXPECT_EQ(before, LiveFigureCount());
 }
 
 TEST_F(EditRowsTest, CopyAsObjectLeavesAMaximisedChartMaximised) {
@@ -566,38 +551,51 @@ TEST_F(EditRowsTest, CopyAsObjectLeavesAMaximisedChartMaximised) {
     EXPECT_TRUE(maximized);
 }
 
-TEST_F(EditRowsTest, DragRunsTheDragLoopWithTheSnapshotAndReleasesBoth) {
+TEST_F(EditRowsTest, DragOfTheChartRunsOnlyWithOleADropSourceAndASnapshot) {
     ASSERT_TRUE(Start());
-    CountedData data;
+    const HWND chart = ActiveChart();
+    Lines(3);
+    RECT frame;
+    GetWindowRect(hwndMDIClient, &frame);
+    const POINT inside{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
     const struct {
         const char* what;
-        bool ole, dropSource, snapshot;
-        int snapshots, loops;
+        bool ole, dropSource;
+        int failFigure;
+        bool escape;
+        int opened;
     } cases[] = {
-        {"no OLE", false, true, true, 0, 0},
-        {"no drop source", true, false, true, 0, 0},
-        {"no snapshot", true, true, false, 1, 0},
-        {"a drag", true, true, true, 1, 1},
+        {"no OLE", false, true, 0, false, 0},
+        {"no drop source", true, false, 0, false, 0},
+        {"no snapshot", true, true, 1, false, 0},
+        {"cancelled", true, true, 0, true, 0},
+        {"dropped on the frame", true, true, 0, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         bOleAvailable = c.ole ? 1 : 0;
         bFailDropSource = !c.dropSource;
-        lpSnapshotAnswer = c.snapshot ? &data : nullptr;
-        nSnapshotCalls = 0;
-        DragLoopCalls().clear();
-        const int redraws = nChartInvalidations;
+        FailFigureAllocation(c.failFigure);
+        const std::vector<HWND> before = Charts();
+        const size_t charts = before.size();
+        const int figures = LiveFigureCount();
+        SetDragScript({DragStep{inside, 0, false}, DragStep{inside, c.escape ? 0u : MK_LBUTTON_KEY, c.escape}});
+        hwndCurrentChart = chart;
+        LockCurrentChart();
         Command(CMD_DRAGCHART);
-        EXPECT_EQ(c.snapshots, nSnapshotCalls);
-        ASSERT_EQ(static_cast<size_t>(c.loops), DragLoopCalls().size());
-        if (c.loops) {
-            EXPECT_EQ(&data, DragLoopCalls()[0].data);
-            EXPECT_NE(nullptr, DragLoopCalls()[0].source);
-            EXPECT_EQ(DROPEFFECT_COPY, DragLoopCalls()[0].okEffects);
-            EXPECT_EQ(redraws + 1, nChartInvalidations) << "the dragged chart is redrawn";
-        }
+        SetDragScript({});
+        FailFigureAllocation(0);
+        for (int i = 0; i < 3; ++i) Pump();
+        EXPECT_EQ(charts + static_cast<size_t>(c.opened), Charts().size());
+        EXPECT_EQ(figures + c.opened, LiveFigureCount()) << "the snapshot is gone";
         EXPECT_EQ(0, ImpIDropSource::live) << "the drop source is released";
-        EXPECT_EQ(1u, data.refs);
+        for (HWND copy : Charts()) {
+            if (std::find(before.begin(), before.end(), copy) != before.end()) continue;
+            Chart(copy);
+            EXPECT_EQ("L2", CellOf(2)) << "the copy holds the dragged chart's cells";
+            SendMessage(copy, WM_CLOSE, 0, 0);
+            Pump();
+        }
     }
     bOleAvailable = 1;
 }
