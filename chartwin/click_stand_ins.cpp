@@ -32,17 +32,9 @@ int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPAR
 
 BOOL SymTextDlgProc(HWND dlg, UINT msg, WPARAM, LPARAM) { return standIn("SymTextDlgProc", dlg, msg); }
 
-std::vector<HandleCall>& ObjectHandleCalls() {
-    static std::vector<HandleCall> v;
-    return v;
-}
-
-void HideObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, false}); }
-void ShowObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, true}); }
 
 void ResetClickStandIns() {
     StandInDialogCalls().clear();
-    ObjectHandleCalls().clear();
     nStandInDialogAnswer = 0;
     nLineBandInvalidations = nLineRangeInvalidations = 0;
 }

@@ -1,5 +1,7 @@
 #include "chartwin/mouse_state.h"
 
+#include "chartwin/drawobj_picture.h"
+
 ChartMouseState theMouse;
 
 void ResetChartMouseState() {
@@ -15,4 +17,5 @@ void ResetChartMouseState() {
     xDatePointer = 0;
     bReadoutFromSymbol = 0;
     lDurationAnchor = -1;
+    ResetFrameDragState();
 }
