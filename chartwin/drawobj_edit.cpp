@@ -449,16 +449,11 @@ bool DrawObjectAutoScroll(HWND pane, WPARAM hit, int, int) {
 void CancelDrawObjectDrag(HWND pane) {
     SCHED* s = chart();
     if (!s) return;
-    const int k = draggedKind(*s);
-    if (k >= 0) invertXorOutline(pane, k);
-    const int r = rubberKind(*s);
-    if (r >= 0 && theMouse.ptRubberEnd.x != -10000 && pane) {
-        if (HDC dc = GetDC(pane)) {
-            SetROP2(dc, R2_NOT);
-            invertRubber(dc, r, theMouse.ptRubberEnd);
-            ReleaseDC(pane, dc);
-        }
-    }
+    // The pane may have been repainted since the feedback was drawn (another chart came
+    // up over it): a repaint, not another inversion, takes it away.
+    const bool outline = draggedKind(*s) >= 0 && !theMouse.rcXor.none();
+    const bool band = rubberKind(*s) >= 0 && theMouse.ptRubberEnd.x != -10000;
+    if ((outline || band) && pane) InvalidateRect(pane, nullptr, TRUE);
     theMouse.ptRubberEnd = POINT{-10000, -10000};
     ClearDrawObjectDragFlags();
     if ((s = chart()))

@@ -428,9 +428,14 @@ bool FrameDragAutoScroll(HWND pane, WPARAM hit, int fx, int fy) {
     return true;
 }
 
-void CancelFrameDrag(HWND) {
+void CancelFrameDrag(HWND pane) {
     SCHED* s = chart();
-    if (s && frameShown()) invertFrame(theMouse.rcXor);
+    // The pane may have been repainted since the frame was drawn (another chart came
+    // up over it): a repaint, not another inversion, takes the frame away.
+    if (s && frameShown()) {
+        if (dragDcPane && IsWindow(dragDcPane)) InvalidateRect(dragDcPane, nullptr, TRUE);
+        if (pane) InvalidateRect(pane, nullptr, TRUE);
+    }
     if (s && theMouse.nPictureCorner && nHitPicture >= 0) {
         // A corner drag wrote the record as it went: the rectangle before it goes back.
         PictureLock lock(&SCHED::bPicturesLocked);

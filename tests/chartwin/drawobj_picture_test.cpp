@@ -24,6 +24,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -301,6 +303,100 @@ TEST_F(Pictures, ALongPathIsKeptWholeThroughSaveAndOpen) {
     EXPECT_EQ(path, std::string(record(0).szPicPath));
     saveAndReopen();
     EXPECT_EQ(path, std::string(record(0).szPicPath));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Pictures, ACornerDragReleasedOverAnotherChartIsPutBack) {
+    const std::string file = picture("a.png", "png", 10, 10);
+    Open([&](SCHED& s) { kit::AddPicture(s, file, 3000, 3000, 5000, 5000); });
+    const HWND a = chartWindow();
+    tool(TOOL_OBJECTS);
+    const auto before = box(0);
+    press(ptChart(5000, 5000));
+    ASSERT_EQ(4, theMouse.nPictureCorner);
+    dragTo(ptChart(6000, 6000), 6);
+    ASSERT_NE(before, box(0));
+    ASSERT_EQ(1, bDragDcHeld);
+    Command(CMD_NEW);
+    const HWND b = ActiveChart();
+    ASSERT_NE(a, b);
+    Command(CMD_TILEVERT);
+    kit::Release(Chart(b).hwndMainPane, POINT{40, 40});
+    EXPECT_EQ(0, bDragDcHeld) << "no DC left held";
+    EXPECT_EQ(0, bMouseDown);
+    Chart(a);
+    EXPECT_EQ(before, box(0)) << "the corner drag's rectangle is put back";
+    SendMessage(hwndMDIClient, WM_MDIACTIVATE, a.id, 0);
+    Pump();
+    expectNoFeedback(Chart(a).hwndMainPane);
+    Chart(b).bModified = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Every prefix and 300 seeded byte mutations of a small BMP and PNG placed as pictures:
+// a picture or the error boxes, never more than one record, never a crash or a hang.
+TEST_F(Pictures, DamagedPictureFilesArePlacedOrRefused) {
+    Open();
+    tool(TOOL_OBJECTS);
+    kit::AcceptAllBoxes();
+    std::mt19937 random(34);
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const std::vector<uint8_t> whole = kit::PictureBytes(format, 12, 9, 0x0000FF, 0x00FF00);
+        std::vector<std::vector<uint8_t>> damaged;
+        for (size_t n = 0; n < whole.size(); ++n) damaged.emplace_back(whole.begin(), whole.begin() + long(n));
+        for (int m = 0; m < 300; ++m) {
+            std::vector<uint8_t> b = whole;
+            for (int k = 0; k < 1 + int(random() % 4); ++k) b[random() % b.size()] = uint8_t(random());
+            damaged.push_back(b);
+        }
+        for (const auto& bytes : damaged) {
+            const std::string file = kit::WriteBytes((dir_ / (std::string("d.") + format)).string(), bytes);
+            ImageClearCache();
+            S().nPictureLast = -1;
+            arm(file);
+            click(ptChart(3000, 3000));
+            ASSERT_LE(S().nPictureLast, 0);
+            ASSERT_EQ(0, bPlacePictureArmed);
+        }
+    }
+    // A folder or a FIFO in place of the file counts as missing at once.
+    const fs::path folder = dir_ / "folder.png";
+    fs::create_directories(folder);
+    const fs::path fifo = dir_ / "fifo.png";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const fs::path& p : {folder, fifo}) {
+        S().nPictureLast = -1;
+        arm(p.string());
+        click(ptChart(3000, 3000));
+        EXPECT_EQ(-1, S().nPictureLast) << p;
+    }
+}
+
+// A header claiming 100,000 x 100,000 pixels is beyond the library's limit.
+TEST_F(Pictures, AHugeHeaderIsRefusedWithoutDecoding) {
+    std::vector<uint8_t> bmp = kit::PictureBytes("bmp", 4, 4, 0x0000FF, 0x00FF00);
+    auto put32 = [&](size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+    };
+    put32(18, 100000);
+    put32(22, 100000);
+    const std::string file = kit::WriteBytes((dir_ / "huge.bmp").string(), bmp);
+    Open();
+    tool(TOOL_OBJECTS);
+    std::strncpy(szGraphicsFolder, dir_.string().c_str(), sizeof szGraphicsFolder - 1);
+    arm(file);
+    kit::ExpectBox(kit::ExpectedBox{std::nullopt, "Picture Import"});
+    kit::ExpectBox(kit::ExpectedBox{std::nullopt, "Picture Import"});
+    click(ptChart(3000, 3000));
+    EXPECT_EQ(0u, kit::PendingBoxes());
+    EXPECT_EQ(-1, S().nPictureLast);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/kit/ui_driver.h"
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -228,6 +229,36 @@ TEST_F(SymbolMaker, DamagedCountsAndShortFilesOpenWhatWasReadWhole) {
         menu(5604);
         EXPECT_EQ(c.points, theSymbolMaker.nOutlinePoints);
         EXPECT_EQ(0, theSymbolMaker.bOutlineModified);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every prefix and 300 seeded byte mutations of an outline file through the Maker's Open:
+// at most 200 points, each read whole, never a crash or a hang.
+TEST_F(SymbolMaker, DamagedOutlineFilesOpenWithinTheirBounds) {
+    show();
+    kit::AcceptAllBoxes();
+    std::string base = field(6);
+    for (int i = 0; i < 6; ++i) base += field(i == 3 ? -(10 + i) : 10 + i) + field(i == 3 ? -(20 - i) : 20 - i);
+    std::vector<std::string> damaged;
+    for (size_t n = 0; n <= base.size(); ++n) damaged.push_back(base.substr(0, n));
+    std::mt19937 random(34);
+    for (int m = 0; m < 300; ++m) {
+        std::string b = base;
+        for (int k = 0; k < 1 + int(random() % 4); ++k) b[random() % b.size()] = char(random() % 256);
+        damaged.push_back(b);
+    }
+    for (const std::string& bytes : damaged) {
+        kit::WriteBytes(path("d.sym"), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        theSymbolMaker.bOutlineModified = 0;
+        kit::ExpectOpenDialog("Open Symbol Outline", path("d.sym"));
+        menu(5604);
+        ASSERT_EQ(0u, kit::PendingFileDialogs());
+        ASSERT_GE(theSymbolMaker.nOutlinePoints, 0);
+        ASSERT_LE(theSymbolMaker.nOutlinePoints, 200);
     }
 }
 
