@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "platform/dospath.h"
 #include "platform/image.h"
+#include "platform/mem.h"
 #include "render/chart_mapping.h"
 #include "shell/commands.h"
 #include "shell/file_state.h"
@@ -397,6 +398,27 @@ TEST_F(Pictures, AHugeHeaderIsRefusedWithoutDecoding) {
     click(ptChart(3000, 3000));
     EXPECT_EQ(0u, kit::PendingBoxes());
     EXPECT_EQ(-1, S().nPictureLast);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Pictures, AFailedGrowthRefusesThePlacement) {
+    const std::string file = picture("a.png", "png", 200, 100);
+    Open();
+    S().bModified = 0;
+    tool(TOOL_OBJECTS);
+    arm(file);
+    press(ptChart(3000, 3000));
+    // The release measures the picture (one block) and then grows the pictures (the next).
+    MemFailNth(2);
+    kit::ExpectMessage(45, kit::Icon::Stop, S().hwndChart);
+    release();
+    MemFailNth(0);
+    EXPECT_EQ(-1, S().nPictureLast);
+    EXPECT_EQ(0, S().bModified);
+    EXPECT_EQ(0, bPlacePictureArmed);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/kit/picture_files.h"
 #include "tests/kit/ui_driver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -260,6 +261,32 @@ TEST_F(SymbolMaker, DamagedOutlineFilesOpenWithinTheirBounds) {
         ASSERT_GE(theSymbolMaker.nOutlinePoints, 0);
         ASSERT_LE(theSymbolMaker.nOutlinePoints, 200);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SymbolMaker, ASaveRepaintsTheToolboxSymbolRows) {
+    show();
+    add(10, 10);
+    const HWND toolbox = S().hwndToolbox;
+    const int rows = S().nToolboxSymRows;
+    ValidateRect(toolbox, nullptr);
+    kit::ExpectBox(kit::ExpectedBox{"Save Current Symbol?", "Message from Korbo", MB_ICONQUESTION, std::nullopt, IDYES});
+    kit::ExpectSaveDialog("Save Symbol Outline", path("rows.sym"));
+    // The save after the question (here from Exit); the area is read before any paint.
+    SendMessage(hwndSymbolMaker, WM_COMMAND, 5605, 0);
+    RECT r{};
+    GetUpdateRect(toolbox, &r, FALSE);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(48, r.top);
+    RECT client{};
+    GetClientRect(toolbox, &client);
+    EXPECT_EQ(std::min<int>(80, client.right), r.right) << "within the toolbox";
+    EXPECT_EQ(std::min<int>(48 + 20 * rows, client.bottom), r.bottom);
+    EXPECT_EQ(24u, kit::ReadBytes(path("rows.sym")).size());
+    EXPECT_FALSE(IsWindowVisible(hwndSymbolMaker));
 }
 
 } // namespace
