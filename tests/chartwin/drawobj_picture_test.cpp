@@ -157,8 +157,13 @@ TEST_F(Pictures, AClickWithoutMovesLeavesNoFrame) {
         kit::AddFreeText(s, {"Note"}, 6000, 3000, 7000, 3600);
     });
     tool(TOOL_OBJECTS);
-    for (POINT p : {ptChart(4000, 4000), ptChart(6500, 3300)}) {
-        click(p);
+    const FREETEXTOBJ text = kit::FreeText(S(), 0);
+    const POINT onText = ptChart((text.nFTLeft + text.nFTRight) / 2, (text.nFTTop + text.nFTBottom) / 2);
+    const POINT onPicture = ptChart(4000, 4000);
+    for (POINT p : {onPicture, onText}) {
+        press(p);
+        EXPECT_EQ(1, bDragDcHeld) << "the frame is shown";
+        release();
         expectNoFeedback();
     }
 }
@@ -419,6 +424,39 @@ TEST_F(Pictures, AFailedGrowthRefusesThePlacement) {
     EXPECT_EQ(-1, S().nPictureLast);
     EXPECT_EQ(0, S().bModified);
     EXPECT_EQ(0, bPlacePictureArmed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Pictures, AFreeTextIsDraggedWithUndoAndItsDoubleClickOpensItsOptions) {
+    Open([](SCHED& s) { kit::AddFreeText(s, {"Note"}, 6000, 3000, 7000, 3600); });
+    tool(TOOL_OBJECTS);
+    const FREETEXTOBJ before = kit::FreeText(S(), 0);
+    // The middle of the box as the painter fitted it to the text.
+    const POINT from = ptChart((before.nFTLeft + before.nFTRight) / 2, (before.nFTTop + before.nFTBottom) / 2);
+    press(from);
+    EXPECT_EQ(SEL_FREETEXT, S().nSelKind);
+    EXPECT_EQ(1, bDragDcHeld);
+    dragTo(POINT{from.x + 40, from.y + 25}, 4);
+    release();
+    EXPECT_EQ(0, bDragDcHeld);
+    EXPECT_EQ(UNDO_FREETEXTMOVE, S().nUndoKind);
+    const FREETEXTOBJ& moved = kit::FreeText(S(), 0);
+    EXPECT_GT(moved.nFTLeft, before.nFTLeft + 100);
+    EXPECT_GT(moved.nFTTop, before.nFTTop + 100);
+    expectNoFeedback();
+    Command(CMD_UNDO);
+    EXPECT_EQ(before.nFTLeft, kit::FreeText(S(), 0).nFTLeft);
+    EXPECT_EQ(before.nFTTop, kit::FreeText(S(), 0).nFTTop);
+
+    S().bModified = 0;
+    kit::ExpectDialog("FREETEXT", kit::DialogScript().Cancel());
+    const FREETEXTOBJ& now = kit::FreeText(S(), 0);
+    dblclick(ptChart((now.nFTLeft + now.nFTRight) / 2, (now.nFTTop + now.nFTBottom) / 2));
+    EXPECT_EQ(0u, kit::PendingDialogs());
+    EXPECT_EQ(-1, S().nSelFreeText);
 }
 
 } // namespace
