@@ -7,6 +7,8 @@
 #include "chartwin/column_click.h"
 #include "chartwin/column_drag.h"
 #include "chartwin/cursor_cache.h"
+#include "chartwin/drawobj_edit.h"
+#include "chartwin/drawobj_picture.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/selection.h"
@@ -64,15 +66,23 @@ void invertDragLine(HDC dc, const SCHED& s, int x) {
     SetROP2(dc, R2_COPYPEN);
 }
 
-// ---- the branches of the object and drawing tools (not built yet: never taken) --------
-bool objectPress(HWND, UINT, int, int) { return false; }
-bool lineObjectPress(HWND, UINT, int, int) { return false; }
-bool rubberBandPress(HWND, UINT, int, int) { return false; }
+// ---- the branches of the object and drawing tools --------------------------------------
+bool objectPress(HWND pane, UINT msg, int x, int y) { return FrameObjectPress(pane, msg, x, y); }
+bool lineObjectPress(HWND pane, UINT msg, int x, int y) { return DrawObjectPress(pane, msg, x, y); }
+bool rubberBandPress(HWND pane, UINT msg, int x, int y) { return RubberBandPress(pane, msg, x, y); }
 bool columnWidthPress(HWND pane, UINT msg, int x, int y) { return ColumnWidthPress(pane, msg, x, y); }
 bool columnMovePress(HWND pane, UINT msg, int x, int y) { return ColumnMovePress(pane, msg, x, y); }
-bool objectDragMove(HWND, int, int) { return false; }
-bool objectReleaseFirst(HWND, int, int) { return false; }
-bool objectFrameMove(HWND, WPARAM, int, int) { return false; }
+bool objectDragMove(HWND pane, int x, int y) {
+    if (PlacementMove()) return true;
+    RubberBandMove(pane, x, y);
+    return PictureDragMove(pane) || DrawObjectDragMove(pane, x, y) || FreeTextDragMove(pane);
+}
+bool objectReleaseFirst(HWND pane, int x, int y) {
+    return RubberBandRelease(pane, x, y) || DrawObjectRelease(pane, x, y) || PlacementRelease(pane, x, y);
+}
+bool objectFrameMove(HWND pane, WPARAM hit, int sx, int sy) {
+    return DrawObjectAutoScroll(pane, hit, sx, sy) || FrameDragAutoScroll(pane, hit, sx, sy);
+}
 
 // ---- presses ---------------------------------------------------------------------------
 
@@ -116,6 +126,7 @@ void prologue(SCHED& s, UINT, int x, int y) {
     EndInPlaceEdit();
     nDragMoves = 0;
     theMouse.nPictureCorner = 0;
+    RememberObjectSelection(ctrlHeld());
     if (!shiftHeld() && !bPasteArmed) ClearSelection();
     bMouseDown = 1;
     ptPress = ptMouse = POINT{x, y};
@@ -402,11 +413,7 @@ LRESULT release(HWND pane, int x, int y) {
     if (objectReleaseFirst(pane, x, y)) return 1;
     if (ColumnDragRelease(pane, WM_LBUTTONUP, x, y)) return 1;
     if (s->bFreeTextTool) return 1;
-    if (bDragDcHeld) {
-        bDragDcHeld = 0;
-        bMouseDown = 0;
-        SetFocus(pane);
-    }
+    if (FrameDragRelease(pane)) return 1;
     if (!(s = chart())) return 1;
     theMouse.rcXorLast = RECT{theMouse.rcXor.x1, theMouse.rcXor.y1, theMouse.rcXor.x2, theMouse.rcXor.y2};
     theMouse.rcXor = XorRect{};
@@ -526,6 +533,8 @@ void CancelChartDrag(HWND hwndChart) {
         }
         xDragLine = -1;
         CancelColumnDrag();
+        CancelDrawObjectDrag(s->hwndMainPane);
+        CancelFrameDrag(s->hwndMainPane);
         ResetDragState(s->hwndMainPane);
         bSymbolDragArmed = bConnectNextSymbol = 0;
         bMouseDown = 0;

@@ -23,10 +23,6 @@
 
 WNDPROC lpfnEditWndProc = nullptr;
 
-LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 void ChartKeyDown(UINT vk) {
     LockCurrentChart();
     if (!bChartLocked || !lpSched) return;

@@ -1,4 +1,4 @@
-// The chart window's editing services in their least form: the Symbol Maker window, the mouse and keyboard handlers, the selection and the in-place editors.
+// The chart window's editing services in their least form: the mouse and keyboard handlers, the selection and the in-place editors.
 // The editing issues fill them in.
 #pragma once
 
@@ -10,8 +10,6 @@
 
 #include <cstdint>
 #include <vector>
-
-LRESULT SymbolMakerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The mouse handler (chartwin/chart_mouse.h), the selection (chartwin/selection.h) and the
 // hit tests (chartwin/hit_tests.h) are modules of their own.

@@ -1,3 +1,4 @@
+#include "chartwin/drawobj_picture.h"
 #include "chartwin/chart_window.h"
 
 #include "chartwin/chart_stubs.h"
@@ -340,6 +341,7 @@ LRESULT ChartWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
         const HWND remembered = hwndCurrentChart;
         hwndCurrentChart = hwnd;
+        ReleaseDragDcOfChart(hwnd); // a drag DC held on one of its panes goes with it
         FreeChartWindowData(hwnd);
         if (remembered == hwnd) {
             hwndCurrentChart = HWND{};

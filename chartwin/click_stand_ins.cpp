@@ -21,17 +21,9 @@ int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPAR
 }
 
 
-std::vector<HandleCall>& ObjectHandleCalls() {
-    static std::vector<HandleCall> v;
-    return v;
-}
-
-void HideObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, false}); }
-void ShowObjectHandles(HWND pane, int kind, int index) { ObjectHandleCalls().push_back({pane, kind, index, true}); }
 
 void ResetClickStandIns() {
     StandInDialogCalls().clear();
-    ObjectHandleCalls().clear();
     nStandInDialogAnswer = 0;
     nLineBandInvalidations = nLineRangeInvalidations = 0;
 }

@@ -1,4 +1,4 @@
-// Least forms of the click routines, dialogs, object handles and line-band invalidators
+// Least forms of the click routines, dialogs and line-band invalidators
 // the chart mouse handler calls before their own modules land. Each records its calls;
 // the click routines answer what a test sets.
 #pragma once
@@ -31,16 +31,6 @@ inline int nStandInDialogAnswer = 0;
 // that name the procedure is recorded (WM_INITDIALOG) and nStandInDialogAnswer returned.
 int RunStandInDialog(const char* name, HWND owner, BOOL (*proc)(HWND, UINT, WPARAM, LPARAM));
 
-// Drawing-object handles (pane, kind 1 line / 2 box / 3 circle, index): recorded.
-struct HandleCall {
-    HWND pane;
-    int kind = 0;
-    int index = 0;
-    bool shown = false;
-};
-void HideObjectHandles(HWND pane, int kind, int index);
-void ShowObjectHandles(HWND pane, int kind, int index);
-std::vector<HandleCall>& ObjectHandleCalls();
 
 
 

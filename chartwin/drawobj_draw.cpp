@@ -1,6 +1,7 @@
 #include "chartwin/drawobj_draw.h"
 
 #include "chartwin/drawobj.h"
+#include "chartwin/drawobj_hit.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
 #include "core/record_sizes.h"
@@ -111,40 +112,6 @@ int drawOne(HDC hdc, int type, int index, int bNoScroll) {
     return 1;
 }
 
-// The handle points of an object in device units of the painter's DC.
-int handlePoints(DRAWOBJ& o, DRAWOBJKIND kind, POINT out[4]) {
-    const RECT r = objectRect(o, kind, {});
-    if (kind == DRAWOBJ_LINE) {
-        out[0] = {LogicalToDeviceX(o[1]), LogicalToDeviceY(o[2])};
-        out[1] = {LogicalToDeviceX(o[3]), LogicalToDeviceY(o[4])};
-        return 2;
-    }
-    if (kind == DRAWOBJ_BOX) {
-        out[0] = {r.left, r.top};
-        out[1] = {r.right, r.top};
-        out[2] = {r.right, r.bottom};
-        out[3] = {r.left, r.bottom};
-        return 4;
-    }
-    const int mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
-    out[0] = {mx, r.top};
-    out[1] = {r.right, my};
-    out[2] = {mx, r.bottom};
-    out[3] = {r.left, my};
-    return 4;
-}
-
-// Inverts the 5 x 5 squares of an object's handles; each square's top-left pixel lies one
-// pixel above and left of its handle point.
-void invertHandles(HDC hdc, DRAWOBJ& o, DRAWOBJKIND kind) {
-    POINT pts[4];
-    const int n = handlePoints(o, kind, pts);
-    for (int i = 0; i < n; ++i) {
-        const RECT sq{pts[i].x - 1, pts[i].y - 1, pts[i].x + 4, pts[i].y + 4};
-        InvertRect(hdc, &sq);
-    }
-}
-
 } // namespace
 
 int DrawLineObject(HDC hdc, int nIndex, int bNoScroll) {
@@ -169,7 +136,7 @@ int DrawAllDrawObjects() {
             DRAWOBJ& o = lock.at(i);
             if (o.nDOPage() != s.nCurPage) continue;
             drawOne(hdcOut, type, i, 1);
-            if (nOutputKind == OUT_SCREEN && i == selected) invertHandles(hdcOut, o, l.kind);
+            if (nOutputKind == OUT_SCREEN && i == selected) InvertObjectHandles(hdcOut, o, l.kind, 0, 0);
         }
     }
     return 1;

@@ -1,6 +1,8 @@
 #include "chartwin/column_grips.h"
 #include "chartwin/mouse_state.h"
 
+#include "chartwin/drawobj_picture.h"
+
 ChartMouseState theMouse;
 
 void ResetChartMouseState() {
@@ -17,4 +19,5 @@ void ResetChartMouseState() {
     xDatePointer = 0;
     bReadoutFromSymbol = 0;
     lDurationAnchor = -1;
+    ResetFrameDragState();
 }

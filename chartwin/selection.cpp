@@ -3,6 +3,7 @@
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_mouse.h"
 #include "chartwin/click_stand_ins.h"
+#include "chartwin/drawobj_hit.h"
 #include "chartwin/column_click.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
@@ -211,10 +212,11 @@ void RemoveSelectionHighlight(HWND hwnd) {
     }
     int16_t* objects[3] = {&s->nSelLineObj, &s->nSelBoxObj, &s->nSelCircleObj};
     for (int i = 0; i < 3; ++i) {
-        if (*objects[i] >= 0) HideObjectHandles(s->hwndMainPane, i + 1, *objects[i]);
+        if (*objects[i] >= 0) HideObjectHandles(i + 1, *objects[i], s->hwndMainPane);
         *objects[i] = -1;
     }
     if (k == SEL_COLUMN) InvertColumnBody(s->hwndMainPane, s->nSelColSide, s->nSelColIndex);
+    nSelPicture = -1;
     s->nSelKind = -1;
 }
 

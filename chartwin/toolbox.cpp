@@ -2,7 +2,7 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_stubs.h"
-#include "chartwin/drawobj_defaults_stand_in.h"
+#include "chartwin/drawobj_dialogs.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/panes.h"
 #include "chartwin/selection.h"

@@ -10,6 +10,7 @@
 #include "platform/gdi_dc.h"
 #include "platform/gdi_internal.h"
 #include "platform/mem.h"
+#include "platform/msgbox.h"
 #include "platform/surface.h"
 #include "platform/wmf.h"
 
@@ -54,6 +55,8 @@ const Surface& scaledTo(const Picture& p, int w, int h) {
 }
 
 int lastError = IMAGE_OK;
+// The path of the last ImageOpen, for its error report.
+std::string lastPath;
 std::map<uint32_t, std::shared_ptr<const Picture>> open;
 uint32_t nextHandle = 1;
 
@@ -262,6 +265,7 @@ void drawAsDib(HDC dc, const Picture& p, const RECT& r) {
 
 HIMAGE ImageOpen(const char* path) {
     lastError = IMAGE_OK;
+    lastPath = path ? std::string(path, strnlen(path, 4096)) : std::string();
     std::shared_ptr<const Picture> picture = load(path);
     if (!picture) return HIMAGE{};
     const uint32_t id = nextHandle++;
@@ -335,4 +339,18 @@ int ImageOpenCount() {
 
 void ImageClearCache() {
     kept.clear();
+}
+
+void ImageReportError(HWND owner) {
+    const char* reason = "";
+    switch (lastError) {
+    case IMAGE_NOT_FOUND: reason = "No such file."; break;
+    case IMAGE_UNREADABLE: reason = "The file could not be read."; break;
+    case IMAGE_BAD_FORMAT: reason = "Not a picture format that can be read, or the picture is damaged."; break;
+    case IMAGE_TOO_LARGE: reason = "The picture is too large."; break;
+    case IMAGE_BAD_HANDLE: reason = "No picture is open."; break;
+    default: break;
+    }
+    const std::string text = "Unable to open picture file: " + lastPath + "\n\n" + reason;
+    MessageBox(owner, text.c_str(), "Picture Import", MB_OK | MB_ICONSTOP);
 }

@@ -41,6 +41,9 @@ BOOL ImageDraw(HIMAGE image, HDC dc, const RECT* r);
 void ImageClose(HIMAGE image);
 // The error of the last call.
 int ImageLastError();
+// Shows the last ImageOpen's failure in a box owned by owner (caption "Picture Import"):
+// "Unable to open picture file: ", the path and the reason.
+void ImageReportError(HWND owner);
 // The pictures still open (tests).
 int ImageOpenCount();
 // Drops the kept decoded pictures (tests; the library keeps a few, by path, size and

@@ -4,7 +4,7 @@
 #include "chartwin/chart_modes.h"
 #include "chartwin/column_delete.h"
 #include "chartwin/chart_stubs.h"
-#include "chartwin/draw_object_stand_in.h"
+#include "chartwin/drawobj_edit.h"
 #include "chartwin/free_text.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/pane_state.h"

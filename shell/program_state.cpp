@@ -1,6 +1,7 @@
 #include "shell/program_state.h"
 
 #include "chartwin/mouse_state.h"
+#include "chartwin/symbol_maker.h"
 #include "platform/msgbox.h"
 #include "shell/button_bar_state.h"
 #include "shell/file_state.h"
@@ -15,6 +16,7 @@ ProgramState theProgram;
 
 void ResetProgramState() {
     theProgram = ProgramState{};
+    ResetSymbolMakerState();
     hwndFrame = HWND{};
     bStartupState = 0;
     hwndMDIClient = HWND{};

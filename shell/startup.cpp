@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "chartwin/symbol_maker.h"
 #include "chartwin/chart_stubs.h"
 #include "chartwin/chart_window.h"
 #include "chartwin/panes.h"
@@ -248,7 +249,7 @@ BOOL RegisterChildClasses() {
     }
     DiagBox("Creating Symbol Editor Window", true);
     WNDCLASS wc;
-    wc.lpfnWndProc = SymbolMakerWndProc;
+    wc.lpfnWndProc = MakeSymWndProc;
     wc.hInstance = hInstance;
     wc.hCursor = arrow;
     wc.hbrBackground = white;

@@ -11,6 +11,7 @@
 #include "tests/kit/ui_driver.h"
 
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -55,7 +56,12 @@ TEST_F(ToolboxSweep, PressesOnDamagedPalettesStayInside) {
         } else if (kind == 1) {
             SendMessage(toolbox(), WM_COMMAND, random() % 2 ? CMD_NEXTTOOL : CMD_REDRAWTOOLS, 0);
         } else if (kind == 2) {
-            dblclick(POINT{static_cast<int>(random() % 78), static_cast<int>(random() % 48)}, 0, toolbox());
+            const POINT at{static_cast<int>(random() % 78), static_cast<int>(random() % 48)};
+            // A double-click on a drawing tool opens its defaults dialog, cancelled here.
+            const int t = std::clamp(at.x / 26, 0, 2) + (at.y > 24 ? 3 : 0);
+            static const char* const names[3] = {"LINEOBJATTRIB", "BOXOBJATTRIB", "CIRCLEOBJATTRIB"};
+            if (t >= TOOL_LINE) kit::ExpectDialog(names[t - TOOL_LINE], kit::DialogScript().Cancel());
+            dblclick(at, 0, toolbox());
             kit::DropPendingDialogs();
         } else {
             const RECT r = [this] {

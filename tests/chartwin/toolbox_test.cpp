@@ -3,7 +3,7 @@
 #include "tests/kit/chart_harness.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/drawobj_defaults_stand_in.h"
+#include "chartwin/drawobj_dialogs.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/toolbox.h"
 #include "core/chart_blocks.h"
@@ -17,6 +17,7 @@
 #include "tests/kit/builder.h"
 #include "tests/kit/ui_driver.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -25,8 +26,6 @@ class Toolbox : public kit::ChartHarness {
 protected:
     void SetUp() override {
         kit::ChartHarness::SetUp();
-        DefaultsDialogCalls().clear();
-        nDefaultsDialogAnswer = 0;
     }
     SYM1& sym1(int line, int pos) {
         SCHED& s = S();
@@ -92,7 +91,7 @@ TEST_F(Toolbox, PressesInTheStripChooseTheTool) {
         }
         release(0, toolbox());
     }
-    EXPECT_TRUE(DefaultsDialogCalls().empty());
+    EXPECT_TRUE(kit::ShownDialogs().empty()) << "a single press opens no dialog";
 }
 
 TEST_F(Toolbox, CommandOneHundredAdvancesAndWraps) {
@@ -161,18 +160,31 @@ TEST_F(Toolbox, ADoubleClickOnALinkEntryOpensItsOptionsAndArmsALink) {
 
 TEST_F(Toolbox, ADoubleClickOnTheBoxToolEditsTheDefaults) {
     Open();
-    for (int answer : {0, 1}) {
+    const std::array<int16_t, 3> before = S().aBoxObjDefaults;
+    struct Case {
+        bool ok;
+        std::array<int16_t, 3> defaults;
+        int16_t modified;
+    } cases[] = {{false, before, 0}, {true, {4, 2, 3}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ok);
         S().bModified = 0;
-        nDefaultsDialogAnswer = answer;
-        DefaultsDialogCalls().clear();
+        kit::DialogScript script;
+        script.Do([](HWND dlg) {
+            EXPECT_EQ(1, bBoxDefaultsDlg);
+            EXPECT_EQ(1, bUnscaledDrawing);
+            EXPECT_NE(HWND{}, dlg);
+        });
+        script.Select(1000, 4).Select(1001, 2).Select(1005, 3);
+        if (c.ok) script.Ok();
+        else script.Cancel();
+        kit::ExpectDialog("BOXOBJATTRIB", script);
         dblclick(ptTool(TOOL_BOX), 0, toolbox());
-        ASSERT_EQ(1u, DefaultsDialogCalls().size());
-        EXPECT_EQ(TOOL_BOX, DefaultsDialogCalls()[0].kind);
-        EXPECT_EQ(1, DefaultsDialogCalls()[0].defaultsFlag);
-        EXPECT_EQ(1, DefaultsDialogCalls()[0].sampleMode);
-        EXPECT_EQ(toolbox(), DefaultsDialogCalls()[0].owner);
+        EXPECT_EQ(0u, kit::PendingDialogs());
+        EXPECT_EQ(c.defaults, S().aBoxObjDefaults);
         EXPECT_EQ(0, bBoxDefaultsDlg);
-        EXPECT_EQ(answer, S().bModified);
+        EXPECT_EQ(0, bUnscaledDrawing);
+        EXPECT_EQ(c.modified, S().bModified);
         EXPECT_EQ(TOOL_BOX, S().nTool);
     }
 }

@@ -5,8 +5,8 @@
 #include "tests/shell/program_fixture.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/draw_object_stand_in.h"
 #include "chartwin/drawobj.h"
+#include "core/chart_blocks.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/free_text.h"
 #include "tests/kit/chart_objects.h"
@@ -51,8 +51,33 @@ protected:
         ProgramTest::SetUp();
         ResetRecorders();
     }
+    // Eight objects in each list on page 1; object i of type t has x1 = 100 i + t.
+    void fillObjectLists() {
+        SCHED& s = S();
+        s.nLineObjLast = s.nBoxObjLast = s.nCircleObjLast = 7;
+        ASSERT_TRUE(GrowLineObjects() && GrowBoxObjects() && GrowCircleObjects());
+        LockLineObjects();
+        LockBoxObjects();
+        LockCircleObjects();
+        DRAWOBJ* lists[3] = {s.lpLineObjs, s.lpBoxObjs, s.lpCircleObjs};
+        for (int t = 0; t < 3; ++t)
+            for (int i = 0; i < 8; ++i)
+                lists[t][i] = DRAWOBJ{{1, static_cast<int16_t>(100 * i + t + 1), 100, 2000, 2000, 18, 0, 0}};
+        UnlockLineObjects();
+        UnlockBoxObjects();
+        UnlockCircleObjects();
+    }
+    std::vector<int> firstWords(int type) {
+        SCHED& s = S();
+        std::vector<int> out;
+        type == 1 ? LockLineObjects() : type == 2 ? LockBoxObjects() : LockCircleObjects();
+        const DRAWOBJ* list = type == 1 ? s.lpLineObjs : type == 2 ? s.lpBoxObjs : s.lpCircleObjs;
+        const int last = type == 1 ? s.nLineObjLast : type == 2 ? s.nBoxObjLast : s.nCircleObjLast;
+        for (int i = 0; i <= last; ++i) out.push_back(list[i][1]);
+        type == 1 ? UnlockLineObjects() : type == 2 ? UnlockBoxObjects() : UnlockCircleObjects();
+        return out;
+    }
     void ResetRecorders() {
-        DrawObjectDeleteCalls().clear();
         ResetClipboard();
         bFailDropSource = false;
         nSelPicture = -1;
@@ -358,20 +383,23 @@ TEST_F(EditRowsTest, DeleteOfTheOtherKindsCallsTheirServices) {
         s.nSelColSide = 1;
         s.nSelColIndex = 3;
         nActiveFreeText = 1;
+        fillObjectLists();
         s.bModified = 0;
         const HGLOBAL copyBefore = s.hUndoColumnText;
         Command(CMD_DELETE);
         EXPECT_EQ(1, S().bModified);
         EXPECT_EQ(c.freeTextsLeft, FreeTextLefts());
+        for (int type = 1; type <= 3; ++type) {
+            // The selected object (index type + 3) of the selected kind's list is gone, the
+            // later ones moved down; every other list keeps its eight.
+            std::vector<int> expected;
+            for (int i = 0; i < 8; ++i)
+                if (type != c.drawType || i != type + 3) expected.push_back(100 * i + type);
+            EXPECT_EQ(expected, firstWords(type)) << "list " << type;
+        }
         if (c.drawType) {
-            ASSERT_EQ(1u, DrawObjectDeleteCalls().size());
-            EXPECT_EQ(c.drawType, DrawObjectDeleteCalls()[0].type);
-            EXPECT_EQ(c.drawType + 3, DrawObjectDeleteCalls()[0].index);
-            EXPECT_EQ(pane, DrawObjectDeleteCalls()[0].pane);
             const int16_t selected[] = {S().nSelLineObj, S().nSelBoxObj, S().nSelCircleObj};
             EXPECT_EQ(-1, selected[c.drawType - 1]);
-        } else {
-            EXPECT_TRUE(DrawObjectDeleteCalls().empty());
         }
         if (c.column) {
             EXPECT_EQ(UNDO_COLUMNDELETE, S().nUndoKind);
