@@ -449,6 +449,38 @@ TEST_F(Columns, NoAutoScrollDuringAColumnDrag) {
     expectNoFeedback();
 }
 
+TEST_F(Columns, ADragBegunInOneChartAndReleasedOverAnotherLeavesNoTrace) {
+    OpenNamed(kPlainLeft, kNone);
+    const HWND a = chartWindow();
+    Command(CMD_NEW);
+    const HWND b = ActiveChart();
+    ASSERT_NE(a, b);
+    SendMessage(hwndMDIClient, WM_MDIACTIVATE, a.id, 0);
+    Pump();
+    repaint();
+    const HWND paneA = S().hwndMainPane, paneB = Chart(b).hwndMainPane;
+    const float width = S().fLeftColWidth[0];
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "width");
+        const POINT grip = move ? ptMoveGrip(0, 0) : ptColumnBorder(0, 0);
+        const Surface clean = pixels(paneA);
+        S();
+        SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+        for (int i = 1; i <= 4; ++i) SendMessage(paneA, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 10 * i, grip.y));
+        EXPECT_NE(0, kit::CountDifferentPixels(clean, pixels(paneA))) << "the band is shown";
+        EXPECT_EQ(-1, ptDropMarker.x) << "no marker over no drop place";
+        SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+        Pump();
+        EXPECT_EQ(0, S().bColWidthDrag);
+        EXPECT_EQ(0, S().bColMoveDrag);
+        EXPECT_EQ(-1, S().nColDragSide);
+        EXPECT_EQ(-1, S().nColMoveFromSide);
+        EXPECT_EQ(width, S().fLeftColWidth[0]) << "cancelled, nothing stored";
+        expectNoFeedback(paneA);
+    }
+    Chart(b).bModified = 0;
+}
+
 // ---- moves -------------------------------------------------------------------------------
 
 TEST_F(Columns, MovesCarryUnitsAndEveryLinesCells) {
