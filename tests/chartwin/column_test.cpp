@@ -330,11 +330,15 @@ TEST_F(Columns, DropPlaces) {
                          : (c < 4 ? s.nRColLeftX[c] : s.nRColRightX[4]);
         const POINT grip = gripToward(r.side, r.index, delta);
         ASSERT_TRUE(grip.x + delta >= 0 && grip.x + delta < mainPaneSize().cx) << grip.x + delta;
+        const Surface clean = pixels();
         press(grip);
         ASSERT_EQ(1, S().bColMoveDrag);
         dragTo(POINT{grip.x + delta, grip.y}, 5);
         EXPECT_EQ(PaneX(markX), ptDropMarker.x);
         EXPECT_EQ(PaneY(S().nHeadTop), ptDropMarker.y);
+        // The marker's upright stroke is on the screen there (15 pixels above its foot).
+        const int mx = PaneX(markX), my = PaneY(S().nHeadTop) - 15;
+        EXPECT_NE(clean.pixel(mx, my), pixels().pixel(mx, my)) << "the marker's stroke at " << mx;
         CancelChartDrag(chartWindow());
         EXPECT_EQ(-1, ptDropMarker.x);
         EXPECT_EQ(0, S().bColMoveDrag);
