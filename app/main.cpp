@@ -1,5 +1,6 @@
 // Korbo's entry: the Qt application and its host for the program's windows, then the
 // program's own start-up and message loop. Each argument is one word of the command line.
+#include "app/scripted_mouse.h"
 #include "platform/cdlg.h"
 #include "platform/clip.h"
 #include "app/scripted_run.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     }
     if (const char* list = std::getenv("KORBO_COMMANDS")) queueCommands(list);
     InstallScriptedRun();
+    InstallScriptedMouse();
     const int code = WinMain(HINSTANCE{1}, HINSTANCE{}, std::move(cmd), SW_SHOWNORMAL);
     // The host is left to the end of the process: its views of the windows went with them.
     return code;

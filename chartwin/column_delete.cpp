@@ -112,23 +112,16 @@ void DeleteColumn(int side, int index) {
     s.hUndoColumnText2 = cells;
     s.lpUndoColCells = cellBytes;
     // Each line's cell is kept and emptied, and the column goes to index 4, in one pass.
-    const CellSaveBlock block{cellBytes};
-    auto keepCell = [&](TASKLINE& line, int l) {
-        if (l >= lines) return;
-        CELLSAVE c = ReadCell(line, side, index);
-        block.set(static_cast<size_t>(l), c);
-        c.lTextOff = -1;
-        c.nTextLen = 0;
-        WriteCell(line, side, index, c);
-    };
-    if (index != 4) {
-        MoveColumnWithLines(static_cast<int16_t>(side), 4, static_cast<int16_t>(side), static_cast<int16_t>(index),
-                            keepCell);
-    } else {
-        BlocksForPass pass;
-        const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
-        for (int l = 0; l < n; ++l) keepCell(s.lpTaskLines[l], l);
-    }
+    ColumnLineEdit keep;
+    keep.kind = ColumnLineEdit::KeepAndEmpty;
+    keep.side = side;
+    keep.index = index;
+    keep.block = cellBytes;
+    keep.records = static_cast<size_t>(lines);
+    if (index != 4)
+        MoveColumnWithLines(static_cast<int16_t>(side), 4, static_cast<int16_t>(side), static_cast<int16_t>(index), keep);
+    else
+        EditColumnLines(keep);
     if ((ps = chart())) ps->nUndoKind = UNDO_COLUMNDELETE;
 }
 
@@ -181,35 +174,20 @@ int UndoColumnDelete() {
     // Cells are matched by line number; the block holds the lines of the time of the
     // delete, and later lines get an empty cell. The column goes back to its index in the
     // same pass.
-    const size_t saved =
-        s.lpUndoColCells && s.hUndoColumnText2 ? GlobalSize(s.hUndoColumnText2) / kCellSaveBytes : 0;
-    const CellSaveBlock block{s.lpUndoColCells};
-    const int32_t used = u.used;
-    auto restoreCell = [&](TASKLINE& line, int l) {
-        CELLSAVE c = ReadCell(line, side, 4);
-        if (static_cast<size_t>(l) < saved) {
-            c = block.get(static_cast<size_t>(l));
-            // A cell that would reach outside the restored text is kept empty.
-            if (c.lTextOff < 1 || c.nTextLen <= 0 || int64_t{c.lTextOff} + c.nTextLen - 1 > used) {
-                c.lTextOff = -1;
-                c.nTextLen = 0;
-            }
-        } else {
-            c.lTextOff = -1;
-            c.nTextLen = 0;
-        }
-        WriteCell(line, side, 4, c);
-    };
+    ColumnLineEdit restore;
+    restore.kind = ColumnLineEdit::Restore;
+    restore.side = side;
+    restore.index = 4;
+    restore.block = s.hUndoColumnText2 ? s.lpUndoColCells : nullptr;
+    restore.records = restore.block ? GlobalSize(s.hUndoColumnText2) / kCellSaveBytes : 0;
+    restore.used = u.used;
     s.hUndoColumnText = HGLOBAL{};
     s.nUndoKind = UNDO_NONE;
-    if (index != 4) {
+    if (index != 4)
         MoveColumnWithLines(static_cast<int16_t>(side), static_cast<int16_t>(index), static_cast<int16_t>(side), 4,
-                            restoreCell);
-    } else {
-        BlocksForPass pass;
-        const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
-        for (int l = 0; l < n; ++l) restoreCell(s.lpTaskLines[l], l);
-    }
+                            restore);
+    else
+        EditColumnLines(restore);
     return 1;
 }
 

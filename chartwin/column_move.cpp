@@ -68,7 +68,42 @@ void showMoveBox(const SCHED& s, int S, int d, int T, int c) {
     MessageBox(s.hwndMainPane, text.c_str(), "Column Move", MB_OK);
 }
 
+// The edit of one line's cell of the edited place, on the line's copy of its cells.
+inline void editCell(const ColumnLineEdit& e, const CellSaveBlock& block, size_t l, int32_t& off, int16_t& align,
+                     int16_t& len) {
+    if (e.kind == ColumnLineEdit::KeepAndEmpty) {
+        if (l < e.records) block.set(l, CELLSAVE{off, align, len});
+        off = -1;
+        len = 0;
+        return;
+    }
+    if (l < e.records) {
+        const CELLSAVE c = block.get(l);
+        align = c.nAlign;
+        off = c.lTextOff;
+        len = c.nTextLen;
+        // A cell that would reach outside the restored text is kept empty.
+        if (off >= 1 && len > 0 && int64_t{off} + len - 1 <= e.used) return;
+    }
+    off = -1;
+    len = 0;
+}
+
 } // namespace
+
+void EditColumnLines(const ColumnLineEdit& edit) {
+    SCHED* ps = chart();
+    if (!ps || !ValidPlace(edit.side, edit.index) || edit.kind == ColumnLineEdit::None) return;
+    SCHED& s = *ps;
+    BlocksForPass pass;
+    const CellSaveBlock block{edit.block};
+    const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
+    for (int l = 0; l < n; ++l) {
+        CELLSAVE c = ReadCell(s.lpTaskLines[l], edit.side, edit.index);
+        editCell(edit, block, static_cast<size_t>(l), c.lTextOff, c.nAlign, c.nTextLen);
+        WriteCell(s.lpTaskLines[l], edit.side, edit.index, c);
+    }
+}
 
 int ColumnLinesToPass() {
     const SCHED* s = chart();
@@ -77,11 +112,11 @@ int ColumnLinesToPass() {
 }
 
 int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn) {
-    return MoveColumnWithLines(toSide, toColumn, fromSide, fromColumn, {});
+    return MoveColumnWithLines(toSide, toColumn, fromSide, fromColumn, ColumnLineEdit{});
 }
 
 int16_t MoveColumnWithLines(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn,
-                            const std::function<void(TASKLINE&, int)>& hook) {
+                            const ColumnLineEdit& edit) {
     const int T = toSide, c = toColumn, S = fromSide, d = fromColumn;
     if (!chart() || !ValidPlace(T, c) || !ValidPlace(S, d)) return 0;
     if (bDiagBoxes) {
@@ -173,15 +208,21 @@ int16_t MoveColumnWithLines(int16_t toSide, int16_t toColumn, int16_t fromSide, 
         for (int k = 0; k < 10; ++k)
             if (plan.from[k] != k) changed[nChanged] = k, sources[nChanged++] = plan.from[k];
         const int n = s.bBlocksLocked ? ColumnLinesToPass() : 0;
+        const int edited = ValidPlace(edit.side, edit.index) ? Element(edit.side, edit.index) : -1;
+        const CellSaveBlock editBlock{edit.block};
         for (int l = 0; l < n; ++l) {
             TASKLINE& line = s.lpTaskLines[l];
-            if (hook) hook(line, l);
             int32_t off[10];
             int16_t len[10], align[10];
             for (int i = 0; i < 5; ++i) {
                 off[i] = line.lLeftTextOff[i], len[i] = line.nLeftTextLen[i], align[i] = line.nLeftAlign[i];
                 off[5 + i] = line.lRightTextOff[i], len[5 + i] = line.nRightTextLen[i],
                         align[5 + i] = line.nRightAlign[i];
+            }
+            if (edited >= 0 && edit.kind != ColumnLineEdit::None) {
+                editCell(edit, editBlock, static_cast<size_t>(l), off[edited], align[edited], len[edited]);
+                if (nChanged == 0 || plan.from[edited] == edited)
+                    WriteCell(line, edit.side, edit.index, CELLSAVE{off[edited], align[edited], len[edited]});
             }
             const bool keep = saved && static_cast<size_t>(l) < records;
             if (keep) block.set(static_cast<size_t>(l), CELLSAVE{off[movedFrom], align[movedFrom], len[movedFrom]});

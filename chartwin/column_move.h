@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 // One line's cell of one column, as the column move and the column-delete undo keep it.
 struct CELLSAVE {
@@ -38,12 +37,22 @@ struct CellSaveBlock {
 // the chart modified. Arguments outside those ranges do nothing (0).
 int16_t MoveColumn(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn);
 
-struct TASKLINE;
-// MoveColumn with `hook` run on each line (and its number) inside its pass over the lines,
-// before the line's cells move: the column operations that change a cell and move the
-// column in one pass.
+// What a column operation does to one place's cell in every line within the same pass as
+// its move, before the cells move: none; keep the cell in record l of `block` and empty it
+// (a delete); or put record l back, an empty cell past the block's `records` or for a
+// record that would reach past `used` (an undo).
+struct ColumnLineEdit {
+    enum Kind { None, KeepAndEmpty, Restore } kind = None;
+    int side = -1, index = -1;
+    BYTE* block = nullptr;
+    size_t records = 0;
+    int32_t used = 0;
+};
+// MoveColumn with that edit of every line inside its one pass over the lines.
 int16_t MoveColumnWithLines(int16_t toSide, int16_t toColumn, int16_t fromSide, int16_t fromColumn,
-                            const std::function<void(TASKLINE&, int)>& hook);
+                            const ColumnLineEdit& edit);
+// The edit alone, in a pass of its own (for a column that does not move).
+void EditColumnLines(const ColumnLineEdit& edit);
 
 // How many task lines a pass over the cells covers: lines 0..nLastLine, within the line
 // block (0 without a chart or lines).

@@ -330,11 +330,15 @@ TEST_F(Columns, DropPlaces) {
                          : (c < 4 ? s.nRColLeftX[c] : s.nRColRightX[4]);
         const POINT grip = gripToward(r.side, r.index, delta);
         ASSERT_TRUE(grip.x + delta >= 0 && grip.x + delta < mainPaneSize().cx) << grip.x + delta;
+        const Surface clean = pixels();
         press(grip);
         ASSERT_EQ(1, S().bColMoveDrag);
         dragTo(POINT{grip.x + delta, grip.y}, 5);
         EXPECT_EQ(PaneX(markX), ptDropMarker.x);
         EXPECT_EQ(PaneY(S().nHeadTop), ptDropMarker.y);
+        // The marker's upright stroke is on the screen there (15 pixels above its foot).
+        const int mx = PaneX(markX), my = PaneY(S().nHeadTop) - 15;
+        EXPECT_NE(clean.pixel(mx, my), pixels().pixel(mx, my)) << "the marker's stroke at " << mx;
         CancelChartDrag(chartWindow());
         EXPECT_EQ(-1, ptDropMarker.x);
         EXPECT_EQ(0, S().bColMoveDrag);
@@ -447,6 +451,38 @@ TEST_F(Columns, NoAutoScrollDuringAColumnDrag) {
     release();
     repaint();
     expectNoFeedback();
+}
+
+TEST_F(Columns, ADragBegunInOneChartAndReleasedOverAnotherLeavesNoTrace) {
+    OpenNamed(kPlainLeft, kNone);
+    const HWND a = chartWindow();
+    Command(CMD_NEW);
+    const HWND b = ActiveChart();
+    ASSERT_NE(a, b);
+    SendMessage(hwndMDIClient, WM_MDIACTIVATE, a.id, 0);
+    Pump();
+    repaint();
+    const HWND paneA = S().hwndMainPane, paneB = Chart(b).hwndMainPane;
+    const float width = S().fLeftColWidth[0];
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "width");
+        const POINT grip = move ? ptMoveGrip(0, 0) : ptColumnBorder(0, 0);
+        const Surface clean = pixels(paneA);
+        S();
+        SendMessage(paneA, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+        for (int i = 1; i <= 4; ++i) SendMessage(paneA, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 10 * i, grip.y));
+        EXPECT_NE(0, kit::CountDifferentPixels(clean, pixels(paneA))) << "the band is shown";
+        EXPECT_EQ(-1, ptDropMarker.x) << "no marker over no drop place";
+        SendMessage(paneB, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
+        Pump();
+        EXPECT_EQ(0, S().bColWidthDrag);
+        EXPECT_EQ(0, S().bColMoveDrag);
+        EXPECT_EQ(-1, S().nColDragSide);
+        EXPECT_EQ(-1, S().nColMoveFromSide);
+        EXPECT_EQ(width, S().fLeftColWidth[0]) << "cancelled, nothing stored";
+        expectNoFeedback(paneA);
+    }
+    Chart(b).bModified = 0;
 }
 
 // ---- moves -------------------------------------------------------------------------------
