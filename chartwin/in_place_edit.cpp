@@ -537,7 +537,9 @@ bool cellEnter(HWND edit, SCHED& s) {
     const int count = std::max(1, lineCount(edit));
     const bool atLeft = caretPos(edit) == static_cast<int>(SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
     if (bInsertMode && atLeft) {
-        // The key is consumed whatever happens; the edit stays open when no line can be made.
+        // The key is consumed whatever happens (its character too); the edit stays open
+        // when no line can be made.
+        bSwallowReturnChar = true;
         if (!PrepareInsertLine()) return false;
         SCHED* c = chart();
         if (!c) return false;
@@ -643,7 +645,10 @@ LRESULT InPlaceEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case VK_RETURN:
             if (cell && !cellEnter(hwnd, *s)) return 0;
-            if (!cell && !withFreeTexts([&] { return FreeTextEditorEnter(hwnd); })) return 0;
+            if (!cell && !withFreeTexts([&] { return FreeTextEditorEnter(hwnd); })) {
+                bSwallowReturnChar = true;
+                return 0;
+            }
             break;
         default: break;
         }

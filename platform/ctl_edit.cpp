@@ -19,6 +19,15 @@ struct Edit : winimpl::ControlState {
     int anchor = 0;
     HFONT font;
     int tabStop = 32; // dialog units between tab stops
+    // The last break of the text, kept while text, width, font and tab stop stay.
+    struct Broken {
+        std::string text;
+        int width = -1;
+        HFONT font;
+        int tabStop = 0;
+        std::vector<TextLine> lines;
+    };
+    mutable Broken broken;
 };
 
 // Cut, copy and paste between edits of the program, until the clipboard module serves
@@ -75,7 +84,15 @@ std::vector<TextLine> lines(HWND h, const Edit& e) {
     RECT rc;
     GetClientRect(h, &rc);
     // The break measures as the caret and the painter do (ctl::EditTextWidth).
-    return BreakEditLines(e.t.text, rc.right, h);
+    Edit::Broken& b = e.broken;
+    if (b.width != rc.right || b.font != e.font || b.tabStop != e.tabStop || b.text != e.t.text) {
+        b.lines = BreakEditLines(e.t.text, rc.right, h);
+        b.text = e.t.text;
+        b.width = rc.right;
+        b.font = e.font;
+        b.tabStop = e.tabStop;
+    }
+    return b.lines;
 }
 
 // The x where a line of that width starts, by ES_LEFT, ES_CENTER and ES_RIGHT.

@@ -10,6 +10,7 @@
 #include "chartwin/mouse_state.h"
 #include "core/chart_blocks.h"
 #include "core/sched.h"
+#include "core/text_store.h"
 #include "platform/controls.h"
 #include "platform/font.h"
 #include "render/chart_mapping.h"
@@ -356,6 +357,35 @@ TEST_F(FreeTexts, DamagedTextsAreEditedSafely) {
         EXPECT_LT(S().nFreeTextLast, FreeTextRecords());
         repaint();
     }
+}
+
+
+// What is typed into a cell and a free text is what the saved chart holds.
+TEST_F(FreeTexts, TypedTextsAreSavedWithCtrlS) {
+    Open();
+    tool(TOOL_TEXT);
+    SCHED& s = S();
+    LockChartBlocks();
+    press(ptCell(0, 0, 3));
+    type("abc");
+    press(paper()); // stores the cell, starts a free text
+    type("Hello");
+    key(VK_F9);
+    ASSERT_EQ(s.hwndMainPane, GetFocus());
+    key('S', kit::kCtrl);
+    EXPECT_EQ(0, S().bModified) << "Ctrl+S saved";
+    SCHED& r = saveAndReopen();
+    LockChartBlocks();
+    char cell[kCellTextBuffer] = {};
+    GetCellText(0, 3, cell, 0);
+    EXPECT_STREQ("abc", cell);
+    ASSERT_EQ(0, r.nFreeTextLast);
+    EXPECT_EQ("Hello", textOf(0));
+    const FREETEXTOBJ t = text(0);
+    EXPECT_EQ(0, t.nFTLastTextLine);
+    EXPECT_EQ(4, t.aFTLineLen[0]);
+    EXPECT_LT(t.nFTLeft, t.nFTRight);
+    EXPECT_LT(t.nFTTop, t.nFTBottom);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "chartwin/in_place_edit.h"
 #include "chartwin/mouse_state.h"
 #include "core/chart_blocks.h"
+#include "render/redo_flags.h"
+#include "render/invalidate.h"
+#include "tests/kit/message_expect.h"
 #include "core/text_store.h"
 #include "platform/controls.h"
 #include "render/chart_mapping.h"
@@ -276,6 +279,87 @@ TEST_F(CellEdit, TheSelectToolOpensNoEditor) {
     release();
     EXPECT_EQ(0, S().bCellEdit);
     EXPECT_EQ(-1, S().nEditLine);
+}
+
+
+// The chart's last possible line, 7999, holds text: nothing walks, inserts or pages past it.
+TEST_F(CellEdit, NothingGoesPastTheLastPossibleLine) {
+    enum Action { kDown, kInsertEnter, kNewPage };
+    const struct {
+        const char* what;
+        Action action;
+        bool refused; // message 23
+    } cases[] = {
+        {"Down on line 7999", kDown, false},
+        {"insert-mode Enter with line 7999 used", kInsertEnter, true},
+        {"Add a New Page", kNewPage, true},
+    };
+    Open();
+    tool(TOOL_TEXT);
+    {
+        SCHED& s = S();
+        ASSERT_TRUE(SetTaskLineCapacity(7999));
+        s.nLastLine = 7999;
+        setCell(0, 0, 7999, "end");
+        s.nCurPage = 400; // lines 7980..7999 at 20 a page
+        bRedoLineLayout = 1;
+        InvalidateChart();
+        repaint();
+    }
+    zoom(0); // the whole page in view: line 7999 is its last
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        press(ptCell(0, 0, 7999));
+        ASSERT_EQ(7999, S().nEditLine);
+        SendMessage(editor().hwnd, EM_SETSEL, 0, 0);
+        if (c.refused) kit::ExpectMessage(23, kit::Icon::Stop, S().hwndChart);
+        switch (c.action) {
+        case kDown: key(VK_DOWN); break;
+        case kInsertEnter:
+            bInsertMode = 1;
+            key(VK_RETURN);
+            bInsertMode = 0;
+            break;
+        case kNewPage:
+            SendMessage(hwndFrame, WM_COMMAND, CMD_ADDPAGE, 0);
+            pump();
+            break;
+        }
+        SCHED& s = S();
+        EXPECT_EQ(7999, s.nLastLine);
+        EXPECT_EQ(7999, s.nLineCapacity);
+        EXPECT_EQ(400, s.nCurPage);
+        EXPECT_EQ("end", cell(0, 0, 7999));
+        if (c.action != kNewPage) {
+            EXPECT_EQ(7999, s.nEditLine) << "the edit stays open";
+        }
+        pressElsewhere();
+    }
+}
+
+
+// A press on a line at the bottom of the pane scrolls it into view first; the editor opens
+// at the next paint.
+TEST_F(CellEdit, ALineAtThePanesBottomOpensAfterTheScroll) {
+    openText();
+    zoom(200);
+    const int bottom = mainPaneSize().cy;
+    int line = -1;
+    for (int l = 0; l <= 19; ++l)
+        if (ptCell(0, 0, l).y < bottom - 2) line = l;
+    ASSERT_GT(line, 0);
+    ASSERT_LT(line, 19) << "the page is longer than the pane at 200 %";
+    press(ptCell(0, 0, line));
+    // The press scrolled by six units (again at the paint while the line is not yet in
+    // view); the paint that followed opened the editor.
+    EXPECT_GT(S().nScrollY, 0);
+    EXPECT_EQ(0, S().nScrollY % 6) << "in steps of six units";
+    EXPECT_EQ(0, S().bCellEditPending);
+    EXPECT_EQ(line, S().nEditLine);
+    const auto e = editor();
+    EXPECT_TRUE(e.visible);
+    EXPECT_GE(e.rect.top, 0) << "in view";
+    EXPECT_LE(e.rect.bottom, bottom);
 }
 
 } // namespace
