@@ -3,6 +3,7 @@
 #include "platform/res_parse.h"
 
 #include "platform/controls.h"
+#include "platform/ctl_scrollbar.h"
 #include "platform/dlg.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -44,7 +45,7 @@ const Name kNames[] = {
     N(LBS_EXTENDEDSEL), N(LBS_DISABLENOSCROLL), N(LBS_STANDARD), N(CBS_SIMPLE), N(CBS_DROPDOWN),
     N(CBS_DROPDOWNLIST), N(CBS_OWNERDRAWFIXED), N(CBS_OWNERDRAWVARIABLE), N(CBS_AUTOHSCROLL),
     N(CBS_OEMCONVERT), N(CBS_SORT), N(CBS_HASSTRINGS), N(CBS_NOINTEGRALHEIGHT),
-    N(CBS_DISABLENOSCROLL),
+    N(CBS_DISABLENOSCROLL), N(SBS_HORZ), N(SBS_VERT),
     // Ids.
     N(IDOK), N(IDCANCEL), N(IDABORT), N(IDRETRY), N(IDIGNORE), N(IDYES), N(IDNO),
     {"IDC_STATIC", -1},

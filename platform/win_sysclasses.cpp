@@ -25,6 +25,7 @@ void EnsureSystemClasses() {
         {"STATIC", StaticWndProc, 0, 0, IDC_ARROW, HBRUSH{}},
         {"LISTBOX", ListBoxWndProc, CS_DBLCLKS, 0, IDC_ARROW, HBRUSH{}},
         {"COMBOBOX", ComboBoxWndProc, CS_DBLCLKS, 0, IDC_ARROW, HBRUSH{}},
+        {"SCROLLBAR", ScrollBarWndProc, CS_DBLCLKS, 0, IDC_ARROW, HBRUSH{}},
         {"MDICLIENT", MdiClientWndProc, 0, 0, IDC_ARROW, HBRUSH(COLOR_APPWORKSPACE + 1)},
         {kDialogClassName, DefDlgProc, CS_SAVEBITS, DLGWINDOWEXTRA, IDC_ARROW, HBRUSH{}},
     };

@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/sched.h"
 #include "core/task_lines.h"
+#include "exchange/reimport_state.h"
 #include "platform/mem.h"
 #include "platform/win.h"
 #include "shell/frame_state.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-constexpr int kLines = 8000;
 constexpr int kSymbols = 16;
+// 8000 lines, or 800 in a smoke run (KORBO_BENCH_SMOKE set).
+const int kLines = std::getenv("KORBO_BENCH_SMOKE") ? 800 : 8000;
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -43,6 +45,7 @@ class PlacementChart {
         for (int n = 0; n < kLines; ++n) ResetTaskLine(n);
         UnlockChartBlocks();
         s.nLastLine = kLines - 1;
+        bSkipLinkClear = 1; // a new slot has no links to clear: no search of the chart's links
         for (int n = 0; n < kLines; ++n)
             for (int p = 0; p < kSymbols; ++p) {
                 check(GrowSymbols());
@@ -53,6 +56,7 @@ class PlacementChart {
                 ResetSymbolSlot(n, p);
                 s.lpSym1[s.nLastSymbol].nSymShape = static_cast<int16_t>(p);
             }
+        bSkipLinkClear = 0;
         LockChartBlocks();
     }
     ~PlacementChart() {

@@ -5,9 +5,11 @@
 #include "chartwin/chart_modes.h"
 #include "chartwin/drawobj_dialogs.h"
 #include "chartwin/mouse_state.h"
+#include "chartwin/pane_state.h"
 #include "chartwin/toolbox.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"
+#include "core/dates.h"
 #include "core/task_lines.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
@@ -362,6 +364,34 @@ TEST_F(Toolbox, ADoubleClickOnTheCaptionCustomisesTheRows) {
     EXPECT_EQ(3, t.nToolboxConnRows);
     EXPECT_EQ(0, t.nToolboxVConnRows);
     EXPECT_EQ(1, t.bToolboxExtra);
+}
+
+TEST_F(Toolbox, AnAddDragReleasedOverTheToolboxAddsAtThePanePointUnderIt) {
+    Open([](SCHED& s) { s.bHourly = 0; });
+    resizeMainPane(500, 400);
+    const SCHED& s = S();
+    const POINT line = ptOnLine(3, xOfDate(2, 1, 1991));
+    const RECT box = toolboxRect();
+    ASSERT_GT(line.y, box.top + 20) << "line 3 runs under the toolbox";
+    ASSERT_LT(line.y, box.bottom);
+    // The toolbox point over line 3, and where it lies in the pane.
+    const POINT at{30, line.y - s.nToolboxY - GetSystemMetrics(SM_CYCAPTION)};
+    const int paneX = at.x + s.nToolboxX;
+    xDatePointer = static_cast<int16_t>(paneX);
+    ReadoutFromPointer();
+    const DATEREC want = dtShared;
+    press(line);
+    dragTo(ptOnLine(3, paneX - 40), 9);
+    // The last move and the release are over the toolbox.
+    dragTo(at, 1, 0, toolbox());
+    releaseAt(at, 0, toolbox());
+    SCHED& t = S();
+    LockChartBlocks();
+    ASSERT_EQ(0, t.lpTaskLines[3].nLastSym) << "one symbol added";
+    const SYM1& a = t.lpSym1[SymbolAt(t, 3, 0)];
+    EXPECT_EQ(want.nMonth, a.nSymMonth);
+    EXPECT_EQ(want.nDay, a.nSymDay);
+    EXPECT_EQ(want.nYear, a.nSymYear);
 }
 
 } // namespace

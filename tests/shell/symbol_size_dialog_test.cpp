@@ -2,6 +2,8 @@
 // the spin arrows.
 #include "tests/kit/chart_harness.h"
 
+#include "platform/ctl_scrollbar.h"
+#include "platform/dlg.h"
 #include "shell/commands.h"
 #include "shell/frame_state.h"
 #include "tests/kit/boxes.h"
@@ -69,6 +71,45 @@ TEST_F(CustomSymbolSize, TheSpinStepsByATenthWithinTheRange) {
                                          .Cancel());
     run();
     EXPECT_DOUBLE_EQ(1.25, S().dSymbolSize) << "Cancel keeps the size";
+}
+
+TEST_F(CustomSymbolSize, TheSpinControlsArrowsStepAndRepeatWhileHeld) {
+    Open([](SCHED& s) {
+        s.bCustomSymbolSize = 1;
+        s.dSymbolSize = 1.0;
+    });
+    HWND spinCtl{};
+    auto at = [&](bool up) {
+        RECT rc;
+        GetClientRect(spinCtl, &rc);
+        return POINT{rc.right / 2, up ? 2 : rc.bottom - 3};
+    };
+    kit::ExpectDialog("SYMCUSTSIZE",
+                      kit::DialogScript()
+                          .Do([&](HWND dlg) { spinCtl = GetDlgItem(dlg, 505); })
+                          .Do([&](HWND) { kit::Click(spinCtl, at(true)); })
+                          .ExpectText(502, "1.10")
+                          .Do([&](HWND) { kit::Click(spinCtl, at(false)); })
+                          .Do([&](HWND) { kit::Click(spinCtl, at(false)); })
+                          .ExpectText(502, "0.90")
+                          // Held: a step at once, then after the delay one every interval.
+                          .Do([&](HWND) {
+                              kit::Press(spinCtl, at(true));
+                              kit::AdvanceClock(kScrollRepeatDelayMs);
+                              kit::PumpUntilIdle();
+                              kit::AdvanceClock(kScrollRepeatMs);
+                              kit::PumpUntilIdle();
+                          })
+                          .ExpectText(502, "1.20")
+                          .Do([&](HWND) {
+                              kit::Release(spinCtl, at(true));
+                              kit::AdvanceClock(kScrollRepeatDelayMs * 3);
+                              kit::PumpUntilIdle();
+                          })
+                          .ExpectText(502, "1.20")
+                          .Ok());
+    run();
+    EXPECT_NEAR(1.2, S().dSymbolSize, 1e-6);
 }
 
 } // namespace

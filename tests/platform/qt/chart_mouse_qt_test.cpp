@@ -12,6 +12,7 @@
 #include "render/chart_mapping.h"
 #include "shell/commands.h"
 #include "shell/cursors.h"
+#include "shell/frame_state.h"
 #include "shell/program_state.h"
 #include "shell/main_menu.h"
 #include "shell/status_bar.h"
@@ -204,6 +205,37 @@ TEST_F(ChartMouseUnderQt, AQtDoubleClickOnASymbolOpensItsTextDialog) {
     LockChartBlocks();
     GetSymbolText(SymbolAt(t, 3, 0), text);
     EXPECT_STREQ("from Qt", text);
+}
+
+TEST_F(ChartMouseUnderQt, QtClicksOnTheSpinControlStepTheCustomSymbolSize) {
+    QWidget* pane = openPane();
+    ASSERT_NE(nullptr, pane);
+    Chart(chart).bCustomSymbolSize = 1;
+    Chart(chart).dSymbolSize = 1.0;
+    std::string shown;
+    SetModalDialogHook([&](HWND dlg, const std::string& name) {
+        EXPECT_EQ("SYMCUSTSIZE", name);
+        qthost::Sync();
+        QWidget* spin = qthost::WidgetOf(GetDlgItem(dlg, 505));
+        QWidget* ok = qthost::WidgetOf(GetDlgItem(dlg, IDOK));
+        ASSERT_TRUE(spin && ok);
+        for (int i = 0; i < 3; ++i) {
+            kit::AdvanceClock(1000); // three clicks, not a double-click
+            qtkit::Click(spin, QPoint(spin->width() / 2, 2));
+            pump();
+        }
+        kit::AdvanceClock(1000);
+        qtkit::Click(spin, QPoint(spin->width() / 2, spin->height() - 3));
+        pump();
+        char text[16] = {};
+        GetDlgItemText(dlg, 502, text, sizeof text);
+        shown = text;
+        qtkit::Click(ok);
+        pump();
+    });
+    SendMessage(hwndFrame, WM_COMMAND, CMD_SYMSIZECUSTOM, 0);
+    EXPECT_EQ("1.20", shown);
+    EXPECT_NEAR(1.2, Chart(chart).dSymbolSize, 1e-6);
 }
 
 } // namespace
