@@ -3,7 +3,6 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_stubs.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/column_click.h"
 #include "chartwin/column_drag.h"
 #include "chartwin/cursor_cache.h"

@@ -1,6 +1,5 @@
 #include "chartwin/chart_stubs.h"
 
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/in_place_edit.h"
 #include "chartwin/mouse_state.h"

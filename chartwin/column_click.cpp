@@ -1,7 +1,7 @@
 #include "chartwin/column_click.h"
+#include "platform/dlg.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
@@ -79,7 +79,7 @@ void ClickLineCell(HWND hwnd, UINT msg, int y) {
     if (!NearestLineAtY(y)) return;
     theMouse.hwndLineSelPane = hwnd;
     if (msg == WM_LBUTTONDBLCLK) {
-        if (RunStandInDialog("DESCEDIT", s->hwndChart, DescEditDlgProc) && chart()) InvalidateLineBand();
+        if (DialogBox(HINSTANCE{}, "DESCEDIT", s->hwndChart, DescEditDlgProc) > 0 && chart()) InvalidateLineBand();
         bSymbolDragArmed = 0;
         return;
     }

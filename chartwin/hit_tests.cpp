@@ -1,7 +1,6 @@
 #include "chartwin/hit_tests.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/pane_state.h"
 #include "chartwin/panes.h"

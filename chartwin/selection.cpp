@@ -2,7 +2,6 @@
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/chart_mouse.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/drawobj_hit.h"
 #include "chartwin/column_click.h"
 #include "chartwin/hit_tests.h"

@@ -1,7 +1,6 @@
 #include "chartwin/symbol_click.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/selection.h"
 #include "core/chart_blocks.h"

@@ -3,7 +3,6 @@
 #include "tests/kit/chart_harness.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/edit_state.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/page_padding.h"

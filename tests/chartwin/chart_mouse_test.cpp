@@ -9,7 +9,6 @@
 #include "render/chart_mapping.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/message_expect.h"
-#include "chartwin/click_stand_ins.h"
 #include "core/line_edit.h"
 #include "core/cut_copy_lines.h"
 #include "core/paste_buffer.h"

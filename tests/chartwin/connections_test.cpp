@@ -3,7 +3,6 @@
 #include "tests/kit/chart_harness.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/mouse_state.h"
 #include "core/chart_blocks.h"
 #include "core/current_chart.h"

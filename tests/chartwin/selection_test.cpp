@@ -4,7 +4,6 @@
 #include "tests/kit/chart_harness.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/column_click.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"

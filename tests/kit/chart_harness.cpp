@@ -1,7 +1,7 @@
 #include "tests/kit/chart_harness.h"
+#include "render/invalidate.h"
 
 #include "chartwin/chart_modes.h"
-#include "chartwin/click_stand_ins.h"
 #include "chartwin/hit_tests.h"
 #include "chartwin/mouse_state.h"
 #include "chartwin/symbol_edit.h"
@@ -64,7 +64,7 @@ SymbolSpec ChartHarness::Dated(int month, int day, int year, int shape, int hour
 
 void ChartHarness::SetUp() {
     ProgramTest::SetUp();
-    ResetClickStandIns();
+    nLineBandInvalidations = nLineRangeInvalidations = 0;
 }
 
 void ChartHarness::Open(const std::function<void(SCHED&)>& edit) {

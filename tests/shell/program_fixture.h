@@ -3,8 +3,8 @@
 // message read, the application record deleted).
 #pragma once
 
-#include "chartwin/click_stand_ins.h"
 #include "core/current_chart.h"
+#include "render/invalidate.h"
 #include "core/sched.h"
 #include "exchange/printer_setup.h"
 #include "files/chart_v400.h"
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         kit::ResetUi();
         ResetProgramState();
-        ResetClickStandIns();
+        nLineBandInvalidations = nLineRangeInvalidations = 0;
         ResetComLibrary();
         ForceNoPrinters(false);
         UseSystemPrinters(false);
