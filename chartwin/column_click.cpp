@@ -1,4 +1,6 @@
 #include "chartwin/column_click.h"
+#include "shell/element_dialogs.h"
+#include "render/invalidate.h"
 #include "platform/dlg.h"
 
 #include "chartwin/chart_modes.h"

@@ -1,4 +1,7 @@
 #include "chartwin/hit_tests.h"
+#include "shell/legend_entry.h"
+#include "shell/element_dialogs.h"
+#include "shell/setup_dialogs.h"
 
 #include "chartwin/chart_modes.h"
 #include "chartwin/mouse_state.h"
