@@ -98,4 +98,76 @@ TEST(KorboOleProcess, AnotherProgramSeesTheChartsFlavoursAndTakingTheClipboardFr
     EXPECT_EQ(std::string::npos, log.find("Invisible Read/Only Schedule")) << log;
 }
 
+size_t lines(const std::string& log, const std::string& start) {
+    size_t n = 0;
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1))
+        if (at == 0 || log[at - 1] == '\n') ++n;
+    return n;
+}
+
+// The drag button of one korbo, dropped with a press over another korbo's frame (raised
+// over the first: Xvfb has no window manager), or cancelled with Escape.
+TEST(KorboOleProcess, TheDragButtonDropsAChartOntoAnotherKorbo) {
+    for (const char* tool : {"xvfb-run", "xdotool"})
+        if (childkit::CommandOutput(std::string("command -v ") + tool).empty())
+            GTEST_SKIP() << tool << " is not installed";
+    const char* drop = "xdotool mousemove 640 500; sleep 0.4; xdotool mousemove 650 510; sleep 0.6; xdotool click 1";
+    const struct {
+        const char* what;
+        const char* raise; // the window put on top before the gesture
+        const char* gesture;
+        size_t chartsInA, chartsInB;
+    } cases[] = {
+        {"dropped onto the other korbo", "$wb", drop, 1, 2},
+        {"dropped onto its own frame", "$wa", drop, 2, 1},
+        {"cancelled", "$wb",
+         "xdotool mousemove 640 500; sleep 0.4; xdotool windowfocus $wa; sleep 0.3; xdotool key Escape; "
+         "sleep 0.5; xdotool mousemove 650 510; sleep 0.3; xdotool click 1",
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KorboSandbox box(childkit::ShortSandboxRoot());
+        const fs::path chart = box.driveC / "drag.kq4";
+        kit::PreparePrinterAndFonts();
+        {
+            kit::ScopedChart sc;
+            kit::SetUpPlainChart(*sc);
+            kit::ChartBuilder().Lines(3).Cell(1, 0, 0, "Moving day");
+            OFSTRUCT of;
+            HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
+            ASSERT_NE(HFILE_ERROR, h);
+            WriteChartV400(h);
+            _lclose(h);
+        }
+        kit::ReleasePrinterBlocks();
+        ResetProgramState();
+        const fs::path alog = box.root / "a.log", blog = box.root / "b.log";
+        childkit::EnvList env = box.Env({{"QT_QPA_PLATFORM", "xcb"},
+                                         {"KORBO", childkit::KorboBinary()},
+                                         {"CHART", chart.string()},
+                                         {"ALOG", alog.string()},
+                                         {"BLOG", blog.string()},
+                                         {"RAISE", c.raise},
+                                         {"GESTURE", c.gesture}});
+        const ChildRun r = childkit::RunChild(
+            "/usr/bin/xvfb-run",
+            {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+             // Each step waits for the window it needs (a slow build starts slowly).
+             "KORBO_WINDOW_LOG=\"$BLOG\" KORBO_EXIT_AFTER_MS=22000 \"$KORBO\" & b=$!; "
+             "for i in $(seq 100); do wb=$(xdotool search --onlyvisible --pid $b | head -1); [ -n \"$wb\" ] && break; sleep 0.2; done; "
+             "KORBO_COMMANDS=191 KORBO_WINDOW_LOG=\"$ALOG\" KORBO_EXIT_AFTER_MS=14000 \"$KORBO\" \"$CHART\" & a=$!; "
+             "for i in $(seq 100); do wa=$(xdotool search --onlyvisible --pid $a | head -1); [ -n \"$wa\" ] && break; sleep 0.2; done; "
+             "sleep 2; eval xdotool windowraise \"$RAISE\"; sleep 0.5; eval \"$GESTURE\"; "
+             "wait $a; echo a=$?; wait $b; echo b=$?"},
+            env, kTimeLimit, box.driveC);
+        ASSERT_FALSE(r.timedOut) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("a=0")) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("b=0")) << r.out;
+        const std::string a = readAll(alog), b = readAll(blog);
+        EXPECT_EQ(c.chartsInB, lines(b, "chart\t")) << b;
+        EXPECT_EQ(c.chartsInA, lines(a, "chart\t")) << "the snapshot is gone\n" << a;
+    }
+}
+
 } // namespace

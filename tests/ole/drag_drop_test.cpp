@@ -228,7 +228,7 @@ TEST_F(DragDrop, DescriptorsOfEveryLengthAndMutatedFieldsAreReadInsideTheBlock) 
         ForeignData data;
         data.hasDescriptor = true;
         data.descriptor.assign(n, 0);
-        std::memcpy(data.descriptor.data(), whole.data(), std::min(n, whole.size()));
+        if (n) std::memcpy(data.descriptor.data(), whole.data(), std::min(n, whole.size()));
         // The block claims exactly its own size: our class once the id is whole.
         if (n >= 4) put32(data.descriptor, 0, static_cast<uint32_t>(n));
         data.hasEmbed = true;
