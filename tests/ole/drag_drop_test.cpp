@@ -5,6 +5,7 @@
 #include "core/chart_blocks.h"
 #include "core/text_store.h"
 #include "ole/data_transfer.h"
+#include "platform/com_flavours.h"
 #include "platform/oleui.h"
 #include "shell/commands.h"
 #include "tests/kit/boxes.h"
@@ -218,6 +219,41 @@ TEST_F(DragDrop, ADroppedChartOpensAsANewChartWindow) {
     EXPECT_EQ(E_FAIL, target->Drop(&data, MK_LBUTTON_KEY, POINTL{}, &effect));
     EXPECT_EQ(objects + 1, cObjects);
     EXPECT_EQ(charts + 1, Charts().size());
+}
+
+TEST_F(DragDrop, FlavoursFromAnotherProcessAreOurChartAndOpenAnEqualOne) {
+    Open();
+    EmbedBytes();
+    Chart(chart);
+    IDataObject* snapshot = CreateChartSnapshot();
+    UnlockCurrentChart();
+    ASSERT_NE(nullptr, snapshot);
+    // What another Korbo process reads from the desktop: the flavours only.
+    IDataObject* foreign = NewFlavourDataObject(DataObjectFlavours(snapshot));
+    snapshot->Release();
+    Pump();
+    ASSERT_NE(nullptr, foreign);
+    IEnumFORMATETC* e = nullptr;
+    ASSERT_EQ(S_OK, foreign->EnumFormatEtc(1, &e));
+    FORMATETC got[8];
+    ULONG n = 0;
+    e->Next(8, got, &n);
+    e->Release();
+    EXPECT_EQ(4u, n) << "embed source, descriptor, picture and text of an unsaved chart";
+    EXPECT_TRUE(IsOwnChartData(foreign));
+    const size_t charts = Charts().size();
+    DWORD effect = 0;
+    ASSERT_EQ(S_OK, target->DragEnter(foreign, 0, POINTL{}, &effect));
+    EXPECT_EQ(DROPEFFECT_COPY, effect);
+    ASSERT_EQ(S_OK, target->Drop(foreign, MK_LBUTTON_KEY, POINTL{}, &effect));
+    foreign->Release();
+    Pump();
+    ASSERT_EQ(charts + 1, Charts().size());
+    char text[400] = {};
+    Chart(ActiveChart());
+    GetCellText(0, 0, text, 0);
+    EXPECT_STREQ("Crate the files", text);
+    UnlockCurrentChart();
 }
 
 TEST_F(DragDrop, DescriptorsOfEveryLengthAndMutatedFieldsAreReadInsideTheBlock) {
