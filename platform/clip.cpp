@@ -1,4 +1,5 @@
 #include "platform/clip.h"
+#include "platform/clip_flavours.h"
 
 #include "platform/gdi_dc.h"
 #include "platform/mem.h"
@@ -108,11 +109,12 @@ bool windowExtentOf(const std::vector<uint8_t>& bytes, int* cx, int* cy) {
 
 // Windows-1252 text as UTF-8: 0x80-0x9F through the code page's table, the rest as
 // Latin-1; the five holes become '?'.
-std::vector<uint8_t> utf8From1252(const char* text, size_t n) {
-    static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::vector<uint8_t> utf8From1252(const char* text, size_t n) {
     std::vector<uint8_t> out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
@@ -244,33 +246,79 @@ std::vector<uint8_t> MetafilePictToPlaceableWmf(const METAFILEPICT& pict) {
     return out;
 }
 
+std::string AnsiFromUtf8(const std::vector<uint8_t>& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t c = text[i];
+        uint32_t u = 0;
+        size_t len = 0;
+        if (c < 0x80) {
+            u = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            u = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            u = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            u = c & 0x07;
+            len = 4;
+        }
+        bool ok = len > 0 && i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            if ((text[i + k] & 0xC0) != 0x80) ok = false;
+            u = (u << 6) | (text[i + k] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        i += len;
+        char ch = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) ch = static_cast<char>(u);
+        for (int k = 0; k < 32 && u >= 0x100; ++k)
+            if (k80[k] == u) ch = static_cast<char>(0x80 + k);
+        if (u == 0) break;
+        out.push_back(ch);
+    }
+    return out;
+}
+
+std::vector<ClipboardFlavour> ClipboardFlavoursOf(UINT format, HGLOBAL block, HBITMAP bitmap) {
+    std::vector<ClipboardFlavour> out;
+    if (format == CF_METAFILEPICT && block) {
+        const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(block));
+        if (!pict) return out;
+        std::vector<uint8_t> wmf = MetafilePictToPlaceableWmf(*pict);
+        GlobalUnlock(block);
+        if (wmf.empty()) return out;
+        out.push_back({"image/wmf", wmf});
+        out.push_back({"image/x-wmf", std::move(wmf)});
+    } else if (format == CF_BITMAP) {
+        if (const Surface* image = bitmapSurface(bitmap); image && !image->empty())
+            out.push_back({"image", {}, *image});
+    } else if (format == CF_TEXT && block) {
+        const auto* text = static_cast<const char*>(GlobalLock(block));
+        if (!text) return out;
+        const size_t n = strnlen(text, GlobalSize(block));
+        out.push_back({"text/plain", utf8From1252(text, n)});
+        GlobalUnlock(block);
+    } else if (std::string mime; block && ownFlavourName(format, &mime)) {
+        const auto* p = static_cast<const uint8_t*>(GlobalLock(block));
+        if (!p) return out;
+        out.push_back({mime, std::vector<uint8_t>(p, p + GlobalSize(block))});
+        GlobalUnlock(block);
+    }
+    return out;
+}
+
 std::vector<ClipboardFlavour> ClipboardDesktopFlavours() {
     std::vector<ClipboardFlavour> out;
-    for (const Entry& e : store().entries) {
-        if (e.format == CF_METAFILEPICT && e.block) {
-            const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(e.block));
-            if (!pict) continue;
-            std::vector<uint8_t> wmf = MetafilePictToPlaceableWmf(*pict);
-            GlobalUnlock(e.block);
-            if (wmf.empty()) continue;
-            out.push_back({"image/wmf", wmf});
-            out.push_back({"image/x-wmf", std::move(wmf)});
-        } else if (e.format == CF_BITMAP) {
-            if (const Surface* image = bitmapSurface(e.bitmap); image && !image->empty())
-                out.push_back({"image", {}, *image});
-        } else if (e.format == CF_TEXT && e.block) {
-            const auto* text = static_cast<const char*>(GlobalLock(e.block));
-            if (!text) continue;
-            const size_t n = strnlen(text, GlobalSize(e.block));
-            out.push_back({"text/plain", utf8From1252(text, n)});
-            GlobalUnlock(e.block);
-        } else if (std::string mime; e.block && ownFlavourName(e.format, &mime)) {
-            const auto* p = static_cast<const uint8_t*>(GlobalLock(e.block));
-            if (!p) continue;
-            out.push_back({mime, std::vector<uint8_t>(p, p + GlobalSize(e.block))});
-            GlobalUnlock(e.block);
-        }
-    }
+    for (const Entry& e : store().entries)
+        for (ClipboardFlavour& f : ClipboardFlavoursOf(e.format, e.block, e.bitmap)) out.push_back(std::move(f));
     return out;
 }
 

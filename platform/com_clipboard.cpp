@@ -3,6 +3,8 @@
 // emptied, and a read-only data object over the flavours for a reader.
 #include "platform/com.h"
 
+#include "platform/clip_flavours.h"
+#include "platform/com_flavours.h"
 #include "platform/com_object.h"
 #include "platform/mem.h"
 #include "platform/storage.h"
@@ -13,7 +15,7 @@
 namespace {
 
 IDataObject* held = nullptr;
-bool hookInstalled = false;
+std::vector<ClipboardFlavour> (*desktopReader)() = nullptr;
 
 // The flavours our formats travel as; the store keeps them as formats of these names.
 struct FlavourName {
@@ -68,10 +70,12 @@ void put32(std::vector<BYTE>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 
-// One rendered format into the store (the clipboard is open).
-void store(const FORMATETC& f, STGMEDIUM& m) {
+using Rendered = std::vector<std::pair<UINT, HGLOBAL>>;
+
+// One rendered format as the store holds it.
+void store(const FORMATETC& f, STGMEDIUM& m, Rendered& out) {
     if (f.cfFormat == CF_TEXT && m.tymed == TYMED_HGLOBAL && m.hGlobal && !m.pUnkForRelease) {
-        SetClipboardData(CF_TEXT, m.hGlobal);
+        out.emplace_back(CF_TEXT, m.hGlobal);
         m = STGMEDIUM{};
         return;
     }
@@ -84,11 +88,9 @@ void store(const FORMATETC& f, STGMEDIUM& m) {
             const std::vector<uint8_t> bits = MetaFileBytes(pict->hMF);
             bytes.insert(bytes.end(), bits.begin(), bits.end());
             GlobalUnlock(m.hGlobal);
-            if (HGLOBAL h = blockOf(bytes)) {
-                if (!SetClipboardData(RegisterClipboardFormat(kPictureMime), h)) GlobalFree(h);
-            }
+            if (HGLOBAL h = blockOf(bytes)) out.emplace_back(RegisterClipboardFormat(kPictureMime), h);
         }
-        SetClipboardData(CF_METAFILEPICT, m.hGlobal);
+        out.emplace_back(CF_METAFILEPICT, m.hGlobal);
         m = STGMEDIUM{};
         return;
     }
@@ -108,32 +110,57 @@ void store(const FORMATETC& f, STGMEDIUM& m) {
     } else {
         return;
     }
-    if (HGLOBAL h = blockOf(bytes)) {
-        if (!SetClipboardData(RegisterClipboardFormat(mime), h)) GlobalFree(h);
-    }
+    if (HGLOBAL h = blockOf(bytes)) out.emplace_back(RegisterClipboardFormat(mime), h);
 }
 
-void renderAll(IDataObject* p) {
+void freeEntry(UINT format, HGLOBAL h) {
+    if (!h) return;
+    if (format == CF_METAFILEPICT) {
+        if (auto* pict = static_cast<METAFILEPICT*>(GlobalLock(h))) {
+            if (pict->hMF) DeleteMetaFile(pict->hMF);
+            GlobalUnlock(h);
+        }
+    }
+    GlobalFree(h);
+}
+
+
+// Set at every use: a reset of the clipboard may have removed it.
+void installHook() {
+    SetClipboardEmptyHook(releaseHeld);
+}
+
+} // namespace
+
+std::vector<std::pair<UINT, HGLOBAL>> RenderDataObjectFormats(IDataObject* p) {
+    Rendered out;
     IEnumFORMATETC* e = nullptr;
-    if (p->EnumFormatEtc(1, &e) != S_OK || !e) return;
+    if (!p || p->EnumFormatEtc(1, &e) != S_OK || !e) return out;
     FORMATETC f;
     ULONG got = 0;
     while (e->Next(1, &f, &got) == S_OK && got == 1) {
         STGMEDIUM m;
         if (p->GetData(&f, &m) != S_OK) continue;
-        store(f, m);
+        store(f, m, out);
         ReleaseStgMedium(&m);
     }
     e->Release();
+    return out;
 }
 
-void installHook() {
-    if (hookInstalled) return;
-    hookInstalled = true;
-    SetClipboardEmptyHook(releaseHeld);
+void FreeRenderedFormats(std::vector<std::pair<UINT, HGLOBAL>>& formats) {
+    for (auto& [format, h] : formats) freeEntry(format, h);
+    formats.clear();
 }
 
-} // namespace
+std::vector<ClipboardFlavour> DataObjectFlavours(IDataObject* data) {
+    Rendered formats = RenderDataObjectFormats(data);
+    std::vector<ClipboardFlavour> out;
+    for (const auto& [format, h] : formats)
+        for (ClipboardFlavour& f : ClipboardFlavoursOf(format, h, HBITMAP{})) out.push_back(std::move(f));
+    FreeRenderedFormats(formats);
+    return out;
+}
 
 HRESULT OleSetClipboard(IDataObject* pDataObj) {
     installHook();
@@ -152,7 +179,9 @@ HRESULT OleSetClipboard(IDataObject* pDataObj) {
     EmptyClipboard();
     releaseHeld();
     pDataObj->AddRef();
-    renderAll(pDataObj);
+    Rendered formats = RenderDataObjectFormats(pDataObj);
+    for (auto& [format, h] : formats)
+        if (!SetClipboardData(format, h)) freeEntry(format, h);
     held = pDataObj;
     CloseClipboard();
     return S_OK;
@@ -165,11 +194,18 @@ HRESULT OleIsCurrentClipboard(IDataObject* pDataObj) {
 HRESULT OleGetClipboard(IDataObject** ppDataObj) {
     if (!ppDataObj) return E_INVALIDARG;
     *ppDataObj = nullptr;
-    if (!held) return E_FAIL;
-    held->AddRef();
-    *ppDataObj = held;
-    return S_OK;
+    if (held) {
+        held->AddRef();
+        *ppDataObj = held;
+        return S_OK;
+    }
+    std::vector<ClipboardFlavour> flavours = desktopReader ? desktopReader() : ClipboardDesktopFlavours();
+    if (flavours.empty()) return E_FAIL;
+    *ppDataObj = NewFlavourDataObject(std::move(flavours));
+    return *ppDataObj ? S_OK : E_OUTOFMEMORY;
 }
+
+void SetDesktopClipboardReader(std::vector<ClipboardFlavour> (*reader)()) { desktopReader = reader; }
 
 HRESULT OleFlushClipboard() {
     releaseHeld();

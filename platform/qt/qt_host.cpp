@@ -6,6 +6,7 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dragdrop.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_msgbox.h"
 #include "platform/qt/qt_text.h"
@@ -262,9 +263,22 @@ protected:
         for (int i = 0; i < 3; ++i) PostMessage(h, WM_VSCROLL, code, 0);
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+        // A chart object goes to the registered drop target; file URLs without one are
+        // dropped files.
+        if (QtDragEnter(hwnd_, e, corePoint(hwnd_, topClient_, e->position().toPoint()))) return;
+        if (e->mimeData()->hasUrls() && (GetWindowLong(hwnd_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (QtDragMove(hwnd_, e, corePoint(hwnd_, topClient_, e->position().toPoint()))) return;
+        QWidget::dragMoveEvent(e);
+    }
+    void dragLeaveEvent(QDragLeaveEvent* e) override {
+        QtDragLeave(hwnd_);
+        QWidget::dragLeaveEvent(e);
     }
     void dropEvent(QDropEvent* e) override {
+        if (QtDrop(hwnd_, e, corePoint(hwnd_, topClient_, e->position().toPoint()))) return;
         std::vector<std::string> files;
         for (const QUrl& u : e->mimeData()->urls())
             if (u.isLocalFile()) files.push_back(ToAnsi(u.toLocalFile()));
@@ -784,7 +798,7 @@ void syncWindow(HWND h, QWidget* parent, QPoint offset, std::set<uint32_t>& aliv
     setEnabledOf(v.widget, IsWindowEnabled(h));
     if (v.kind == Kind::Custom) {
         auto* area = static_cast<CoreArea*>(v.widget);
-        const bool drops = GetWindowLong(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+        const bool drops = (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) || QtWindowTakesObjectDrops(h);
         if (area->acceptDrops() != drops) area->setAcceptDrops(drops);
         area->refresh();
         // Children sit in the client area, which starts after the window's own frame.
@@ -909,6 +923,8 @@ void Install() {
     InstallQtFileDialogHandler(ownerTopWidget);
     // The program's clipboard is published to the desktop's.
     InstallQtClipboard();
+    // The OLE drag runs as a desktop drag; the drop side reads other processes' flavours.
+    InstallQtDragDrop(ownerTopWidget);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         QRect r = s->availableGeometry();
         if (!qEnvironmentVariableIsSet("KORBO_TEST_SANDBOX")) SetScreenSize(r.width(), r.height());
@@ -932,6 +948,7 @@ void Uninstall() {
     SetMessageBoxHandler(nullptr);
     SetFileDialogHandler(nullptr);
     UninstallQtClipboard();
+    UninstallQtDragDrop();
     delete H.modalPump;
     H.modalPump = nullptr;
     H.modalRuns = 0;

@@ -32,6 +32,10 @@
 #include "files/chart_v400.h"
 #include "files/load_dispatcher.h"
 #include "platform/com.h"
+#include "platform/com_flavours.h"
+#include "platform/storage.h"
+#include "ole/data_transfer.h"
+#include "ole/server.h"
 #include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/mem.h"
@@ -575,6 +579,82 @@ void BM_StatusReadoutFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusReadoutFloor)->Unit(benchmark::kMicrosecond);
+
+// ---- OLE data transfer of the large chart -------------------------------------------------
+// (f) Copy Schedule to Clipboard (OLE) until the clipboard holds every flavour, against its
+// floor: a snapshot of the chart plus one IPersistStorage::Save into a memory storage
+// (target: within 3x the floor, 1.5 s). (g) The chart's flavours dropped on the frame as
+// another process offers them, until the new chart window has read them (target: within 2x
+// LoadFileIntoChart of the chart file from a MemoryStream, ole_storage_bench's
+// EmbeddedStreamLoad, 0.5 s).
+// Message 117 is answered with OK, a question about a changed chart with No.
+void answerBoxes() {
+    SetMessageBoxHandler([](const MessageBoxRecord& r) {
+        return (r.flags & MB_TYPEMASK) == MB_YESNOCANCEL || (r.flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    });
+}
+
+void BM_CopyObjectToClipboard(benchmark::State& state) {
+    if (!running) startProgram();
+    answerBoxes();
+    for (auto _ : state) {
+        runningChart();
+        SendMessage(hwndFrame, WM_COMMAND, CMD_COPYOLE, 0);
+        state.PauseTiming();
+        if (CountClipboardFormats() < 6) fail("the clipboard does not hold the chart's flavours");
+        OleSetClipboard(nullptr);
+        RunMessageLoop(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyObjectToClipboard)->Unit(benchmark::kMillisecond);
+
+void BM_CopyObjectFloor(benchmark::State& state) {
+    if (!running) startProgram();
+    for (auto _ : state) {
+        runningChart();
+        IDataObject* data = CreateChartSnapshot();
+        if (!data) fail("no snapshot");
+        IPersistStorage* persist = nullptr;
+        data->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist));
+        IStorage* stg = nullptr;
+        StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stg);
+        if (!persist || !stg || persist->Save(stg, FALSE) != S_OK) fail("the snapshot was not saved");
+        state.PauseTiming();
+        stg->Release();
+        persist->Release();
+        data->Release();
+        RunMessageLoop(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyObjectFloor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDroppedFlavours(benchmark::State& state) {
+    if (!running) startProgram();
+    answerBoxes();
+    runningChart();
+    IDataObject* snapshot = CreateChartSnapshot();
+    if (!snapshot) fail("no snapshot");
+    const std::vector<ClipboardFlavour> flavours = DataObjectFlavours(snapshot);
+    snapshot->Release();
+    RunMessageLoop(true);
+    ImpIDropTarget* target = theProgram.lpFrameDropTarget;
+    if (!target) fail("no drop target");
+    for (auto _ : state) {
+        IDataObject* data = NewFlavourDataObject(flavours);
+        DWORD effect = 0;
+        target->DragEnter(data, 0, POINTL{}, &effect);
+        if (target->Drop(data, MK_LBUTTON_KEY, POINTL{}, &effect) != S_OK) fail("the drop was refused");
+        state.PauseTiming();
+        data->Release();
+        const HWND opened = HWND{LOHALF(SendMessage(hwndMDIClient, WM_MDIGETACTIVE, 0, 0))};
+        SendMessage(opened, WM_CLOSE, 0, 0);
+        RunMessageLoop(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDroppedFlavours)->Unit(benchmark::kMillisecond);
 
 std::string makeSandbox() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korbo-bench-XXXXXX").string();

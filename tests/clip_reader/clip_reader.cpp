@@ -3,6 +3,8 @@
 // to <out>/targets.txt) and the image/wmf and image/x-wmf bytes (<out>/clip.wmf,
 // <out>/clip-x.wmf), then copies a text of its own, as another program's copy does, and
 // stays a moment so that the owner sees it. Exit status 0, or 1 when nothing came.
+// The text and a chart's embed source, when offered, go to <out>/clip.txt and
+// <out>/embed.cfb.
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
         write(out + "/targets.txt", data->formats().join('\n').toUtf8() + '\n');
         write(out + "/clip.wmf", data->data("image/wmf"));
         write(out + "/clip-x.wmf", data->data("image/x-wmf"));
+        if (data->hasFormat("text/plain")) write(out + "/clip.txt", data->data("text/plain"));
+        if (data->hasFormat("application/x-korbo-embed-source"))
+            write(out + "/embed.cfb", data->data("application/x-korbo-embed-source"));
         board->setText("copied by another program");
         settle(1500);
         return 0;
