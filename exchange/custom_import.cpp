@@ -226,7 +226,8 @@ int ImportCustomFile(HWND hwnd, HFILE hFile) {
             if (!bChartLocked || !lpSched) break;
             SCHED& s = *lpSched;
             s.nLastLine = static_cast<int16_t>(j);
-            if (j >= s.nLineCapacity) {
+            // Line 7999 is the last there is.
+            if (j >= s.nLineCapacity && s.nLineCapacity < kMaxLineIndex) {
                 UnlockChartBlocks();
                 if (!AddTaskLine()) {
                     ShowMessageById(s.hwndChart, kMsgProblemMemory, kMessageStop);
