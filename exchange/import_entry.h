@@ -1,5 +1,4 @@
-// The entries of the text importers that the load dispatcher calls. The custom layout is
-// still a recorder: it only records its call and reports success.
+// The entries of the text importers that the load dispatcher calls.
 #pragma once
 
 #include "platform/base.h"
@@ -22,20 +21,10 @@ int ImportTextFile(HWND hwnd, HFILE h);
 int ImportExpandedFile(HWND hwnd, HFILE h);
 // Import kind 9, the ten-column expanded layout: as ImportExpandedFile.
 int ImportExpanded10File(HWND hwnd, HFILE h);
-// Import kind 8, through the custom import filter: 0 or more. A recorder.
+// Import kind 8, through the custom import filter (exchange/custom_import.h): 1 after an
+// import (also when the filter maps nothing), 0 when the dialog was cancelled, no filter is
+// defined or memory ran out.
 int ImportCustomFile(HWND hwnd, HFILE h);
 // Import kind 5, MPX records (reached through ImportTextFile; exchange/mpx_import.h): 1 at
 // the end of the data, 0 when memory ran out.
 int ImportMpxFile(HWND hwnd, HFILE h);
-
-// What the recorders were last called with, and how often.
-struct ImportCall {
-    int entry = 0; // 3 custom; 0 none yet
-    HWND hwnd;
-    HFILE file = 0;
-    int16_t importKind = -1; // nImportKind at the call
-    int16_t basicLeftCol = 0;
-    int16_t basicRightCol = 0;
-};
-extern ImportCall lastImportCall;
-extern int nImportCalls;

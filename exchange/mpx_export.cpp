@@ -249,7 +249,9 @@ int ExportMpxFile(HFILE hFile) {
     const int last = std::min({static_cast<int>(nExportLastLine), static_cast<int>(s.nLineCapacity), kMaxLineIndex});
     // Per line: the id of its first record (0 when it wrote none), and per position the
     // letter of its symbol ('S' begins a task, 'F' ends one).
-    std::vector<int16_t> firstId(static_cast<size_t>(last) + 1, 0);
+    // Ids are kept in full here: a chart of 8000 lines can write more than 32,767 records.
+    std::vector<int32_t> firstId(static_cast<size_t>(last) + 1, 0);
+    std::vector<int32_t> linkSourceId(kMpxLinkLimit, 0), linkTargetId(kMpxLinkLimit, 0);
     std::vector<char> letters((static_cast<size_t>(last) + 1) * kPositions, ' ');
     std::vector<int16_t> linkSourceLine(kMpxLinkLimit, -1);
     int nLinks = 0;
@@ -274,7 +276,7 @@ int ExportMpxFile(HFILE hFile) {
             std::fill(starts, starts + kPositions, Date3{});
             std::fill(ends, ends + kPositions, Date3{});
             std::fill(endOfBar, endOfBar + kPositions, int16_t{0});
-            const int16_t lineId = static_cast<int16_t>(counter + 1);
+            const int32_t lineId = counter + 1;
             for (int l = 0; l <= lastSym; ++l) {
                 const int32_t sym = symbolAt(s, j, l);
                 if (sym < 0) continue;
@@ -295,7 +297,7 @@ int ExportMpxFile(HFILE hFile) {
                         warned = true;
                     }
                     link = &links[slot];
-                    *link = MPXLINK{lineId, 0, 0, static_cast<int16_t>(b.nLink1Line + 1),
+                    *link = MPXLINK{static_cast<int16_t>(lineId), 0, 0, static_cast<int16_t>(b.nLink1Line + 1),
                                     static_cast<int16_t>(b.nLink1Sym + 1), date.day, date.month, date.year, 0,
                                     ' ', ' '};
                     linkSourceLine[static_cast<size_t>(slot)] = static_cast<int16_t>(j);
@@ -324,7 +326,7 @@ int ExportMpxFile(HFILE hFile) {
                     duration = std::max(1L, static_cast<long>(DayNumberFromDate(&end)) - DayNumberFromDate(&start) + 1);
                 }
                 ++counter;
-                if (!firstId[static_cast<size_t>(j)]) firstId[static_cast<size_t>(j)] = static_cast<int16_t>(counter);
+                if (!firstId[static_cast<size_t>(j)]) firstId[static_cast<size_t>(j)] = counter;
                 record = "70," + std::to_string(counter) + "," + fields + (duration == 1 ? ",yes," : ",no,") +
                          dateText(start.nMonth, start.nDay, start.nYear) + ",Must Start On," +
                          std::to_string(duration) + "d\r\n";
@@ -348,10 +350,13 @@ int ExportMpxFile(HFILE hFile) {
         const int32_t target = line <= last ? symbolAt(s, line, pos) : -1;
         if (src < 0 || !firstId[static_cast<size_t>(src)] || target < 0 || !firstId[static_cast<size_t>(line)]) {
             l.nSourceId = 0;
+            linkSourceId[static_cast<size_t>(i)] = 0;
             continue;
         }
-        l.nSourceId = firstId[static_cast<size_t>(src)];
-        l.nTargetId = firstId[static_cast<size_t>(line)];
+        linkSourceId[static_cast<size_t>(i)] = firstId[static_cast<size_t>(src)];
+        linkTargetId[static_cast<size_t>(i)] = firstId[static_cast<size_t>(line)];
+        l.nSourceId = static_cast<int16_t>(linkSourceId[static_cast<size_t>(i)]);
+        l.nTargetId = static_cast<int16_t>(linkTargetId[static_cast<size_t>(i)]);
         l.cSecond = letters[static_cast<size_t>(line) * kPositions + static_cast<size_t>(pos)];
         const DATEREC from{l.nMonth, l.nDay, l.nYear, 0};
         const Date3 to = dateOf(s, target);
@@ -372,14 +377,15 @@ int ExportMpxFile(HFILE hFile) {
         while (ReadTempFileLine(reader, line) && out.ok()) {
             line += ',';
             // The record type and the id, each followed by a comma.
-            const int id = std::atoi(line.c_str() + std::min<size_t>(line.find(',') + 1, line.size()));
+            const long id = std::atol(line.c_str() + std::min<size_t>(line.find(',') + 1, line.size()));
             bool any = false;
             for (int i = 0; i < nLinks; ++i) {
                 const MPXLINK& l = links[i];
-                if (l.nSourceId == 0 || l.nSourceId != id) continue;
+                const int32_t source = linkSourceId[static_cast<size_t>(i)];
+                if (source == 0 || source != id) continue;
                 line += any ? ',' : '"';
                 any = true;
-                line += std::to_string(l.nTargetId);
+                line += std::to_string(linkTargetId[static_cast<size_t>(i)]);
                 line += l.cFirst;
                 line += l.cSecond;
                 if (l.nLag >= 0) line += '+';

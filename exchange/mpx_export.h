@@ -14,6 +14,8 @@
 
 // One vertical link of the export.
 struct MPXLINK {
+    // Ids as their low 16 bits: the writer keeps the full ids beside the table, since a
+    // chart can write more than 32,767 records.
     int16_t nSourceId;   // the id of the first task record of the source's line
     int16_t nZero;       // always 0
     int16_t nTargetId;   // the id of the first task record of the target's line; 0 none

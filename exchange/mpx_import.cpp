@@ -300,7 +300,7 @@ int ImportMpxFile(HWND, HFILE hFile) {
         } else if (record == 70) {
             SCHED& s = *lpSched;
             if (nMpxNextLine > kMaxLineIndex) break;
-            if (nMpxNextLine >= s.nLineCapacity) {
+            if (nMpxNextLine >= s.nLineCapacity && s.nLineCapacity < kMaxLineIndex) {
                 UnlockChartBlocks();
                 if (!AddTaskLine()) {
                     ShowMessageById(s.hwndChart, kMsgProblemMemory, kMessageStop);

@@ -172,8 +172,25 @@ namespace {
 struct ListBox : ctl::ListHolder {
     bool multi = false;
     bool notify = false;
+    bool wantKeys = false; // LBS_WANTKEYBOARDINPUT: keys and characters go to the parent first
     HFONT font;
 };
+
+void choose(HWND h, int index, bool byUser);
+
+// With LBS_WANTKEYBOARDINPUT the parent answers a key (WM_VKEYTOITEM) or a character
+// (WM_CHARTOITEM), sent with the key, the list and its caret: -2 the list does nothing, -1
+// it acts as usual, another value makes that item the current one. True when the list is
+// done with the input.
+bool parentTakesKey(HWND h, ListBox* b, UINT msg, WPARAM wp) {
+    if (!b || !b->wantKeys) return false;
+    HWND parent = GetParent(h);
+    if (!parent) return false;
+    const LRESULT r = SendMessage(parent, msg, wp, MAKELPARAM32(h.id, static_cast<uint32_t>(b->list.cur)));
+    if (r == -1) return false;
+    if (r >= 0 && IsWindow(h) && (b = ctl::StateOf<ListBox>(h)) && r < b->list.count()) choose(h, static_cast<int>(r), true);
+    return true;
+}
 
 ctl::ListOwner ownerOf(HWND h) { return ctl::ListOwner{h, ODT_LISTBOX, GetDlgCtrlID(h)}; }
 
@@ -253,6 +270,7 @@ LRESULT ListBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             nb->list.hasStrings = !nb->list.ownerDraw() || (st & LBS_HASSTRINGS);
             nb->multi = st & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
             nb->notify = st & LBS_NOTIFY;
+            nb->wantKeys = st & LBS_WANTKEYBOARDINPUT;
         }
         return DefWindowProc(h, msg, wp, lp);
     }
@@ -281,6 +299,8 @@ LRESULT ListBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_KEYDOWN: {
+        if (parentTakesKey(h, b, WM_VKEYTOITEM, wp)) return 0;
+        b = ctl::StateOf<ListBox>(h);
         if (!b || b->list.count() == 0) return 0;
         int c = b->list.cur, n = b->list.count();
         int to = c;
@@ -304,6 +324,8 @@ LRESULT ListBoxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_CHAR: {
+        if (parentTakesKey(h, b, WM_CHARTOITEM, wp)) return 0;
+        b = ctl::StateOf<ListBox>(h);
         if (!b || wp < 32) return 0;
         char s[2] = {static_cast<char>(wp), 0};
         int i = b->list.find(b->list.cur, s, false);

@@ -275,6 +275,25 @@ TEST_F(MpxExport, LongCellsAndManySymbols) {
     EXPECT_GT(bytes.size(), 128u * 4000u);
 }
 
+// Record ids past 32,767 still find their successors.
+TEST_F(MpxExport, IdsPast32767) {
+    SCHED& s = S();
+    s.dtStart = DATEREC{1, 1, 2025, 0};
+    s.dtEnd = DATEREC{12, 31, 2025, 0};
+    bCalendarDirty = 1;
+    kit::ChartBuilder b;
+    b.Lines(2100);
+    for (int n = 0; n <= 2100; ++n)
+        for (int p = 0; p < 16; ++p) Add(n, 1 + p % 12, 1 + n % 28);
+    b.Link(2100, 0, 2099, 0);
+    UnlockChartBlocks();
+    const std::string bytes = ExportChecked();
+    EXPECT_NE(std::string::npos, bytes.find("\r\n70,33585,No task Name found,yes,")) << "line 2099's first";
+    const size_t at = bytes.find("\r\n70,33601,");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_NE(std::string::npos, bytes.find(",\"33585SS+", at)) << bytes.substr(at, 120);
+}
+
 TEST_F(MpxExport, EarlyExitsAndFailedWrites) {
     BuildFixture();
     UnlockChartBlocks();

@@ -11,6 +11,8 @@
 #include "tests/files/chart_files_support.h"
 #include "tests/kit/file_dialogs.h"
 #include "tests/kit/message_expect.h"
+#include "tests/kit/ui_driver.h"
+#include "platform/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,6 @@ class LoadDispatcherTest : public ChartFileTest {
   protected:
     void SetUp() override {
         ChartFileTest::SetUp();
-        lastImportCall = ImportCall{};
-        nImportCalls = 0;
         bBasicLeftCol = bBasicRightCol = 0;
     }
     BOOL Load(int16_t mode, char* name) {
@@ -142,26 +142,27 @@ TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
         int16_t kind;
         std::string bytes;
         std::string left0, left1, right0; // the cells of line 0
-        int recorder;                     // the recorder reached: 3 custom, 0 none
     };
     const Case cases[] = {
-        {0, basic, "K0\ra", "", "", 0},
-        {1, basic, "K0\ra", "L1\rb", "", 0},
-        {2, basic, "K0\ra", "L1\rb", "R0\rc", 0},
-        {3, header + "E,x,F,,G,y\r\n0\r\n", "E\rx", "F", "G\ry", 0},
-        {4, ",P0,P1\r\n", "P0", "P1", "", 0},
-        {5, "MPX,x\r\n61,1,90\r\n70,M0,M1\r\n", "M0", "M1", "", 0},
-        {6, "1,TL,2024,1,5,9\r\n", "TL", "", "", 0},
-        {7, "W1,W0,W2,x,1/5/2024,1/9/2024\r\n", "W0", "W1", "", 0},
-        {8, "a,b\r\n", "", "", "", 3},
-        {9, header + "A,B,C,D,E,F,G,H,I,J\r\n0\r\n", "A", "B", "F", 0},
-        {10, "a,b\r\n", "", "", "", 0},
+        {0, basic, "K0\ra", "", ""},
+        {1, basic, "K0\ra", "L1\rb", ""},
+        {2, basic, "K0\ra", "L1\rb", "R0\rc"},
+        {3, header + "E,x,F,,G,y\r\n0\r\n", "E\rx", "F", "G\ry"},
+        {4, ",P0,P1\r\n", "P0", "P1", ""},
+        {5, "MPX,x\r\n61,1,90\r\n70,M0,M1\r\n", "M0", "M1", ""},
+        {6, "1,TL,2024,1,5,9\r\n", "TL", "", ""},
+        {7, "W1,W0,W2,x,1/5/2024,1/9/2024\r\n", "W0", "W1", ""},
+        {8, "a,b\r\n", "b", "a", ""},
+        {9, header + "A,B,C,D,E,F,G,H,I,J\r\n0\r\n", "A", "B", "F"},
+        {10, "a,b\r\n", "", "", ""},
     };
+    // The custom import's filter: field 1 to Column_4, field 2 to Column_5.
+    WritePrivateProfileString("Custom Import Filters", "pair", "0 0 0 1 2", "Korbo.Ini");
+    WritePrivateProfileString("Custom Import Options", "Last Filter Active", "pair", "Korbo.Ini");
     for (const Case& c : cases) {
         SCOPED_TRACE("import kind " + std::to_string(c.kind));
+        if (c.kind == 8) kit::ExpectDialog("IMPCUST", kit::DialogScript().Click(512));
         bBasicLeftCol = bBasicRightCol = 0;
-        nImportCalls = 0;
-        lastImportCall = ImportCall{};
         nImportKind = c.kind;
         bAskFileName = 1;
         const std::string path = Place("import", c.kind == 5 ? "DATA.MPX" : "DATA.CSV", c.bytes);
@@ -171,9 +172,6 @@ TEST_F(LoadDispatcherTest, ImportKindsReachTheirImporters) {
         EXPECT_TRUE(Load(OPEN_IMPORT, name));
         EXPECT_EQ(path, std::string(name)) << "szPendingFile in the caller's buffer";
         EXPECT_EQ(files, FsOpenFileCount()) << "the file is closed";
-        EXPECT_EQ(c.recorder ? 1 : 0, nImportCalls);
-        EXPECT_EQ(c.recorder, lastImportCall.entry);
-        if (c.recorder) EXPECT_EQ(Chart().window, lastImportCall.hwnd);
         char cell[400];
         GetCellText(0, 0, cell, 0);
         EXPECT_EQ(c.left0, std::string(cell));

@@ -18,6 +18,8 @@
 #include "platform/res.h"
 #include "platform/storage.h"
 #include "shell/file_state.h"
+
+#include <algorithm>
 #include "shell/shell_enums.h"
 #include "tests/kit/boxes.h"
 #include "tests/kit/builder.h"
@@ -310,6 +312,8 @@ void loadCase(const std::string& bytes, const SweepOptions& o, const fs::path& f
         nOpenMode = OPEN_IMPORT;
         nImportKind = o.importKind;
         bAskFileName = 0;
+        lstrcpyn(szPendingFile, file.c_str(), sizeof szPendingFile);
+        if (o.prepareChart) o.prepareChart();
         OFSTRUCT of;
         char name[kPathBufferSize] = {};
         LoadFileIntoChart(window, &of, name);
@@ -365,7 +369,9 @@ bool runCase(const std::string& bytes, const SweepOptions& o, const std::string&
         std::set<std::string> allowed;
         for (UINT id : o.allowedMessages) allowed.insert(messageText(id));
         for (const MessageBoxRecord& box : MessageBoxLog())
-            if (box.caption != "Message from Korbo" || !allowed.count(box.text))
+            if ((box.caption != "Message from Korbo" || !allowed.count(box.text)) &&
+                std::find(o.allowedBoxes.begin(), o.allowedBoxes.end(), box.caption + "\t" + box.text) ==
+                    o.allowedBoxes.end())
                 broken.push_back("box \"" + box.caption + "\": \"" + box.text + "\"");
         if (PendingFileDialogs() != 0) broken.push_back("the Open dialog was not shown");
 

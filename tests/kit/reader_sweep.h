@@ -47,10 +47,13 @@ struct SweepOptions {
     int moveEvery = 11;
     int watchdogSeconds = 5;
     std::vector<UINT> allowedMessages = {45, 47, 74};
-    // Fills the chart a Merge case merges into (the current chart).
+    // Fills the chart a Merge case merges into (the current chart); on the Import route,
+    // runs before each import (with szPendingFile naming the case's file).
     std::function<void()> prepareChart;
     // The import layout of the Import route (nImportKind).
     int16_t importKind = 0;
+    // Boxes of other captions that may show, as "caption\ttext" (the Import route's dialogs).
+    std::vector<std::string> allowedBoxes;
 };
 
 // The route's options for an import of `kind`: boxes 45 and 101 only.
