@@ -13,7 +13,6 @@
 #include "chartwin/column_delete.h"
 #include "shell/cursors.h"
 #include "shell/edit_commands.h"
-#include "shell/placeholder_dialogs.h"
 #include "shell/symbol_text_dialog.h"
 #include "exchange/task_sort.h"
 #include "shell/frame_state.h"

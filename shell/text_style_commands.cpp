@@ -24,7 +24,7 @@
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/font_command.h"
-#include "shell/placeholder_dialogs.h"
+#include "shell/element_dialogs.h"
 #include "shell/program_state.h"
 #include "shell/selected_style.h"
 #include "shell/size_dialog.h"
@@ -195,7 +195,7 @@ void onDefaultStyle(HWND, UINT id, LPARAM) {
 void onFreeTextOptions(HWND, UINT, LPARAM) {
     if (!ChartIsLocked()) return;
     EndsEditing();
-    if (DialogBox(hInstance, "FREETEXT", chartWindow(), PlaceholderDlgProc<1, 0>) != 1 || !ChartIsLocked()) return;
+    if (DialogBox(hInstance, "FREETEXT", chartWindow(), FreeTextDlgProc) != 1 || !ChartIsLocked()) return;
     MarksModified();
     if (lpSched->nFreeTextLast > -1) InvalidateChart();
 }

@@ -26,7 +26,6 @@
 #include "shell/menu_state.h"
 #include "shell/object_coords.h"
 #include "shell/edit_dialogs.h"
-#include "shell/placeholder_dialogs.h"
 #include "shell/program_state.h"
 #include "shell/status_bar.h"
 #include "shell/toolbox_refresh.h"

@@ -387,10 +387,19 @@ TEST_F(TextCommandsTest, DefaultStylesRedrawWhatTheyChanged) {
         EXPECT_EQ(1, s.bModified);
         EXPECT_EQ(texts == 0 ? Names{"InvalidateChart"} : Names{}, r.Since());
     }
-    kit::ExpectDialog("FREETEXT", kit::DialogScript().Cancel());
+    // OK stores what the dialog shows: the text is centred and bordered from now on.
+    nActiveFreeText = 0;
+    Text(0).nFTAlign = 0;
+    Text(0).bFTBorder = 0;
+    kit::ExpectDialog("FREETEXT", kit::DialogScript().Click(503).Check(106).Ok());
+    Command(CMD_FREETEXTOPTIONS);
+    EXPECT_EQ(1, Text(0).nFTAlign);
+    EXPECT_EQ(1, Text(0).bFTBorder);
+    kit::ExpectDialog("FREETEXT", kit::DialogScript().Click(504).Cancel());
     s.bModified = 0;
     Command(CMD_FREETEXTOPTIONS);
     EXPECT_EQ(0, s.bModified);
+    EXPECT_EQ(1, Text(0).nFTAlign);
 }
 
 TEST_F(TextCommandsTest, TextStyleOpensTheSizeDialogsForLinesAndSymbols) {
