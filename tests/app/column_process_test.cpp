@@ -9,6 +9,7 @@
 #include "shell/shell_enums.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -34,20 +35,10 @@ TEST(KorboColumnProcess, DraggingAColumnBorderWidensTheColumnInTheSavedChart) {
     fs::create_directories(root);
     KorboSandbox box(root);
     const fs::path chart = box.driveC / "cols.kq4";
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        kit::SetUpPlainChart(*c);
-        c->nZoom = 100;
+    ASSERT_TRUE(processkit::WriteChart(chart, [&](SCHED& c) {
+        c.nZoom = 100;
         kit::ChartBuilder().Lines(9).Cell(3, 0, 0, "Task");
-        OFSTRUCT of;
-        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        ASSERT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
 
     // Left column 0's inner border lies at chart x 1817: pressed 2 pixels inside it,
     // dragged 30 pixels outward of it, released there; then File > Save.

@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -23,11 +24,6 @@ using childkit::KorboSandbox;
 
 constexpr double kTimeLimit = 60; // a hang
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 size_t count(const std::string& s, const std::string& part) {
     size_t n = 0;
     for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
@@ -40,19 +36,9 @@ TEST(KorboEditProcess, CopyCommandsAndSortingAnswerAsTheMenuDoes) {
     fs::create_directories(root);
     KorboSandbox box(root);
     const fs::path chart = box.driveC / "edit.kq4";
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        kit::SetUpPlainChart(*c);
+    ASSERT_TRUE(processkit::WriteChart(chart, [&](SCHED&) {
         kit::ChartBuilder().Lines(9).Cell(3, 0, 0, "Task");
-        OFSTRUCT of;
-        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        ASSERT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
 
     const fs::path boxes = root / "boxes.txt";
     // Copy Metafile, Copy Schedule (OLE), then Undo and Clear Symbols with nothing selected,
@@ -66,7 +52,7 @@ TEST(KorboEditProcess, CopyCommandsAndSortingAnswerAsTheMenuDoes) {
                                           kTimeLimit, box.driveC);
     ASSERT_TRUE(r.exited) << "timed out " << r.timedOut << ", signal " << r.signal << "\n" << r.out;
     EXPECT_EQ(0, r.code) << r.out;
-    const std::string shown = readAll(boxes);
+    const std::string shown = processkit::ReadAll(boxes);
     EXPECT_EQ(1u, count(shown, "Chart (metafile only) is now on the Clipboard")) << shown;
     EXPECT_EQ(1u, count(shown, "Schedule Object is now on the Clipboard.  Use Paste Special... to retrieve."))
         << shown;

@@ -1,5 +1,6 @@
 // The built korbo started as OLE starts a server (/embedding): it runs hidden, with no
 // chart, and waits; with nobody to ask it for an object it sleeps until it is ended.
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@ fs::path sandboxRoot() {
     return p;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(EmbeddingProcess, StartsHiddenWithoutAChartAndWaits) {
     const fs::path root = sandboxRoot();
     childkit::KorboSandbox box(root);
@@ -42,7 +36,7 @@ TEST(EmbeddingProcess, StartsHiddenWithoutAChartAndWaits) {
     EXPECT_EQ(0, r.code) << r.out;
     EXPECT_GE(r.wallSeconds, 2.0) << "it waited to be asked for an object";
     EXPECT_LT(r.cpuSeconds, 0.5 * r.wallSeconds) << "busy at idle";
-    const std::string seen = readFile(windows);
+    const std::string seen = processkit::ReadAll(windows);
     EXPECT_EQ(std::string::npos, seen.find("chart\t")) << seen;
     EXPECT_EQ(std::string::npos, seen.find("frame\t1\t")) << "the frame is not shown:\n" << seen;
     // The same log of a user's start shows the frame and its chart.
@@ -52,7 +46,7 @@ TEST(EmbeddingProcess, StartsHiddenWithoutAChartAndWaits) {
         box.Env({{"KORBO_EXIT_AFTER_MS", "700"}, {"KORBO_WINDOW_LOG", windows.string()}}),
         kTimeLimit, box.driveC);
     ASSERT_TRUE(user.exited) << user.out;
-    const std::string shown = readFile(windows);
+    const std::string shown = processkit::ReadAll(windows);
     EXPECT_NE(std::string::npos, shown.find("frame\t1\t")) << shown;
     EXPECT_NE(std::string::npos, shown.find("chart\t")) << shown;
     fs::remove_all(root);

@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -23,31 +24,16 @@ using childkit::KorboSandbox;
 
 constexpr double kTimeLimit = 60; // a hang
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(KorboExportProcess, ExportExpandedWritesTheChartsLinesToTheChosenFile) {
     const fs::path root = fs::path("/tmp") / ("kx" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     KorboSandbox box(root);
     const fs::path chart = box.driveC / "exp.kq4", csv = box.driveC / "out.csv";
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        kit::SetUpPlainChart(*c);
-        lstrcpyn(c->szTitle1, "Export", 100);
+    ASSERT_TRUE(processkit::WriteChart(chart, [&](SCHED& c) {
+        lstrcpyn(c.szTitle1, "Export", 100);
         kit::ChartBuilder().Lines(9).Cell(0, 0, 0, "First").Cell(1, 0, 1, "Smith, J.");
-        OFSTRUCT of;
-        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        ASSERT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
 
     const fs::path boxes = root / "boxes.txt";
     const ChildRun r = childkit::RunChild(childkit::KorboBinary(), {chart.string()},
@@ -58,8 +44,8 @@ TEST(KorboExportProcess, ExportExpandedWritesTheChartsLinesToTheChosenFile) {
                                           kTimeLimit, box.driveC);
     ASSERT_TRUE(r.exited) << "timed out " << r.timedOut << ", signal " << r.signal << "\n" << r.out;
     EXPECT_EQ(0, r.code) << r.out;
-    EXPECT_NE(std::string::npos, readAll(boxes).find("file dialog\tExport Data File\n")) << readAll(boxes);
-    const std::string bytes = readAll(csv);
+    EXPECT_NE(std::string::npos, processkit::ReadAll(boxes).find("file dialog\tExport Data File\n")) << processkit::ReadAll(boxes);
+    const std::string bytes = processkit::ReadAll(csv);
     EXPECT_EQ(0u, bytes.find("Export   \r\n")) << bytes;
     EXPECT_NE(std::string::npos, bytes.find("\r\nFirst,, , , , , \r\n0  \r\n , ,\"Smith, J.\",, , , \r\n0  \r\n"))
         << bytes;

@@ -1,5 +1,6 @@
 // Importing CSV files into the built korbo as a child process: the command-line import of
 // each layout, a multi-pass expanded file printed to the PDF printer, and hostile files.
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ using childkit::KorboSandbox;
 constexpr double kTimeLimit = 90;
 
 fs::path root() { return childkit::ShortSandboxRoot(); }
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 fs::path writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -59,8 +55,8 @@ Seen korbo(const KorboSandbox& box, const std::vector<std::string>& args, int ex
     if (exitAfterMs > 0) extra.push_back({"KORBO_EXIT_AFTER_MS", std::to_string(exitAfterMs)});
     Seen r;
     r.run = childkit::RunChild(childkit::KorboBinary(), args, box.Env(extra), kTimeLimit, box.driveC);
-    r.windows = readFile(windows);
-    r.boxes = readFile(boxes);
+    r.windows = processkit::ReadAll(windows);
+    r.boxes = processkit::ReadAll(boxes);
     return r;
 }
 

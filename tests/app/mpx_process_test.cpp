@@ -2,6 +2,7 @@
 // the menu bar with the Open and Save dialogs answered: an exchange file with weekday
 // dates and its own delimiter comes in, and the MPX file written passes the independent
 // MPX reader.
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using childkit::KorboSandbox;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 const std::string kReal = "MPX;Exchange;4.0;ANSI\r\n10;$;1;2;.;,\r\n12;1;1;480;/;:;;;9\r\n"
                           "20;Standard;0;1;1;1;1;1;0\r\n30;Site works;;;Standard;Fri 17/10/14;Mon 03/11/14;0\r\n"
@@ -46,10 +42,10 @@ TEST(MpxProcess, ImportThenExportThroughTheMenuBar) {
         90, box.driveC);
     ASSERT_TRUE(r.exited) << "timed out " << r.timedOut << ", signal " << r.signal << "\n" << r.out;
     EXPECT_EQ(0, r.code) << r.out;
-    const std::string log = readFile(boxes);
+    const std::string log = processkit::ReadAll(boxes);
     EXPECT_NE(std::string::npos, log.find("file dialog\tImport MPX\n")) << log;
     EXPECT_NE(std::string::npos, log.find("file dialog\tExport MPX File\n")) << log;
-    const std::string bytes = readFile(out);
+    const std::string bytes = processkit::ReadAll(out);
     EXPECT_NE(std::string::npos, bytes.find("\r\n70,1,\"Fence\",no,17/10/2014,Must Start On,5d,\r\n")) << bytes;
     EXPECT_NE(std::string::npos, bytes.find("\r\n70,2,\"    Gate; double\",yes,22/10/2014,Must Start On,1d,\r\n"))
         << bytes;

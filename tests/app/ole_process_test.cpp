@@ -6,6 +6,7 @@
 #include "platform/storage.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/shell/program_fixture.h"
 
@@ -23,28 +24,13 @@ using childkit::KorboSandbox;
 
 constexpr double kTimeLimit = 90; // a hang
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(KorboOleProcess, AnotherProgramSeesTheChartsFlavoursAndTakingTheClipboardFreesTheCopy) {
     if (childkit::CommandOutput("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
     KorboSandbox box(childkit::ShortSandboxRoot());
     const fs::path chart = box.driveC / "cafe.kq4";
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        kit::SetUpPlainChart(*c);
+    ASSERT_TRUE(processkit::WriteChart(chart, [&](SCHED&) {
         kit::ChartBuilder().Lines(3).Cell(1, 0, 0, "Caf\xE9 opening");
-        OFSTRUCT of;
-        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        ASSERT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
     const fs::path out = box.root / "reader", windows = box.root / "windows.log", boxes = box.root / "boxes.log";
     fs::create_directories(out);
     childkit::EnvList env = box.Env({{"QT_QPA_PLATFORM", "xcb"},
@@ -64,19 +50,19 @@ TEST(KorboOleProcess, AnotherProgramSeesTheChartsFlavoursAndTakingTheClipboardFr
     ASSERT_FALSE(r.timedOut) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("reader=0")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("korbo=0")) << r.out;
-    const std::string targets = readAll(out / "targets.txt");
+    const std::string targets = processkit::ReadAll(out / "targets.txt");
     for (const char* mime : {"application/x-korbo-embed-source\n", "application/x-korbo-object-descriptor\n",
                              "application/x-korbo-metafile-picture\n", "application/x-korbo-link-source\n",
                              "application/x-korbo-link-source-descriptor\n", "image/wmf\n", "image/x-wmf\n",
                              "text/plain\n"})
         EXPECT_NE(std::string::npos, targets.find(mime)) << mime << targets;
     EXPECT_EQ(std::string::npos, targets.find("image/png")) << targets;
-    EXPECT_EQ(readAll(out / "clip.wmf"), readAll(out / "clip-x.wmf"));
+    EXPECT_EQ(processkit::ReadAll(out / "clip.wmf"), processkit::ReadAll(out / "clip-x.wmf"));
     const fs::path svg = box.root / "pasted.svg";
     childkit::CommandOutput("wmf2svg -o '" + svg.string() + "' '" + (out / "clip.wmf").string() + "'");
-    EXPECT_FALSE(readAll(svg).empty()) << "libwmf reads the picture";
-    EXPECT_NE(std::string::npos, readAll(out / "clip.txt").find("Caf\xC3\xA9 opening")) << "UTF-8 on the desktop";
-    const std::string embed = readAll(out / "embed.cfb");
+    EXPECT_FALSE(processkit::ReadAll(svg).empty()) << "libwmf reads the picture";
+    EXPECT_NE(std::string::npos, processkit::ReadAll(out / "clip.txt").find("Caf\xC3\xA9 opening")) << "UTF-8 on the desktop";
+    const std::string embed = processkit::ReadAll(out / "embed.cfb");
     IStorage* stg = nullptr;
     ASSERT_EQ(S_OK, StgOpenStorageOnBytes(reinterpret_cast<const BYTE*>(embed.data()), embed.size(),
                                           STGM_READ | STGM_SHARE_EXCLUSIVE, &stg));
@@ -90,10 +76,10 @@ TEST(KorboOleProcess, AnotherProgramSeesTheChartsFlavoursAndTakingTheClipboardFr
     EXPECT_EQ(std::string("KV400"), std::string(tag, 5));
     contents->Release();
     stg->Release();
-    EXPECT_NE(std::string::npos, readAll(boxes).find("Schedule Object is now on the Clipboard"));
+    EXPECT_NE(std::string::npos, processkit::ReadAll(boxes).find("Schedule Object is now on the Clipboard"));
     // The other program's copy emptied the store and released the snapshot: its hidden
     // window is gone, one chart window is left.
-    const std::string log = readAll(windows);
+    const std::string log = processkit::ReadAll(windows);
     EXPECT_NE(std::string::npos, log.find("clipboard\t0\t0\n")) << log;
     EXPECT_EQ(std::string::npos, log.find("Invisible Read/Only Schedule")) << log;
 }
@@ -129,19 +115,9 @@ TEST(KorboOleProcess, TheDragButtonDropsAChartOntoAnotherKorbo) {
         SCOPED_TRACE(c.what);
         KorboSandbox box(childkit::ShortSandboxRoot());
         const fs::path chart = box.driveC / "drag.kq4";
-        kit::PreparePrinterAndFonts();
-        {
-            kit::ScopedChart sc;
-            kit::SetUpPlainChart(*sc);
+        ASSERT_TRUE(processkit::WriteChart(chart, [&](SCHED&) {
             kit::ChartBuilder().Lines(3).Cell(1, 0, 0, "Moving day");
-            OFSTRUCT of;
-            HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-            ASSERT_NE(HFILE_ERROR, h);
-            WriteChartV400(h);
-            _lclose(h);
-        }
-        kit::ReleasePrinterBlocks();
-        ResetProgramState();
+        }));
         const fs::path alog = box.root / "a.log", blog = box.root / "b.log";
         childkit::EnvList env = box.Env({{"QT_QPA_PLATFORM", "xcb"},
                                          {"KORBO", childkit::KorboBinary()},
@@ -164,7 +140,7 @@ TEST(KorboOleProcess, TheDragButtonDropsAChartOntoAnotherKorbo) {
         ASSERT_FALSE(r.timedOut) << r.out;
         EXPECT_NE(std::string::npos, r.out.find("a=0")) << r.out;
         EXPECT_NE(std::string::npos, r.out.find("b=0")) << r.out;
-        const std::string a = readAll(alog), b = readAll(blog);
+        const std::string a = processkit::ReadAll(alog), b = processkit::ReadAll(blog);
         EXPECT_EQ(c.chartsInB, lines(b, "chart\t")) << b;
         EXPECT_EQ(c.chartsInA, lines(a, "chart\t")) << "the snapshot is gone\n" << a;
     }

@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -40,23 +41,14 @@ enum class Version { V400, V31A };
 
 // A chart file with a title line and a column heading, in the given version.
 std::string writeChart(const fs::path& file, Version version, const std::function<void(SCHED&)>& edit = {}) {
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        SCHED& s = *c;
-        kit::SetUpPlainChart(s);
-        std::snprintf(s.szTitle1, sizeof s.szTitle1, "%s", kTitle);
-        std::snprintf(s.aLeftCols[0].szColHead1, sizeof s.aLeftCols[0].szColHead1, "%s", kHeading);
-        if (edit) edit(s);
-        OFSTRUCT of;
-        HFILE h = OpenFile(file.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        EXPECT_NE(HFILE_ERROR, h);
-        if (version == Version::V400) WriteChartV400(h);
-        else WriteChartV31A(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    EXPECT_TRUE(processkit::WriteChart(
+        file,
+        [&](SCHED& s) {
+            std::snprintf(s.szTitle1, sizeof s.szTitle1, "%s", kTitle);
+            std::snprintf(s.aLeftCols[0].szColHead1, sizeof s.aLeftCols[0].szColHead1, "%s", kHeading);
+            if (edit) edit(s);
+        },
+        version == Version::V400 ? WriteChartV400 : WriteChartV31A));
     return file.string();
 }
 
@@ -142,11 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 1, true}),
     [](const ::testing::TestParamInfo<PrintCase>& i) { return std::string(i.param.name); });
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A chart of thirty lines cut in half.
 fs::path damagedChart(const KorboSandbox& box) {
     const std::string whole = writeChart(box.driveC / "whole.kq4", Version::V400, [](SCHED&) {
@@ -154,7 +141,7 @@ fs::path damagedChart(const KorboSandbox& box) {
         b.Lines(30).Cell(30, 0, 0, "Last task");
     });
     const fs::path cut = box.driveC / "cut.kq4";
-    const std::string bytes = readFile(whole);
+    const std::string bytes = processkit::ReadAll(whole);
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     return cut;
 }
@@ -166,7 +153,7 @@ TEST(KorboProcess, PrintOfADamagedChartSaysSoAndEnds) {
     const ChildRun r = korbo(box, {"/print", cut.string()}, {{"KORBO_BOX_LOG", boxes.string()}});
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(0, r.code) << describe(r);
-    const std::string shown = readFile(boxes);
+    const std::string shown = processkit::ReadAll(boxes);
     EXPECT_TRUE(contains(shown, "Problem reading file")) << shown;
 }
 
@@ -187,8 +174,8 @@ Seen look(const KorboSandbox& box, const std::vector<std::string>& args) {
     s.run = korbo(box, args,
                   {{"KORBO_EXIT_AFTER_MS", "700"}, {"KORBO_WINDOW_LOG", windows.string()},
                    {"KORBO_BOX_LOG", boxes.string()}});
-    s.windows = readFile(windows);
-    s.boxes = readFile(boxes);
+    s.windows = processkit::ReadAll(windows);
+    s.boxes = processkit::ReadAll(boxes);
     return s;
 }
 

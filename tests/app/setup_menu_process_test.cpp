@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -31,11 +32,7 @@ fs::path sandboxRoot() { return childkit::ShortSandboxRoot(); }
 // The layout tests' plain chart with 45 lines of text, 20 a page, the page caption on and
 // one monthly heading row over the first quarter of 1997.
 std::string writeChart(const fs::path& file) {
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        SCHED& s = *c;
-        kit::SetUpPlainChart(s);
+    EXPECT_TRUE(processkit::WriteChart(file, [](SCHED& s) {
         s.nLinesPerPage = 20;
         s.bShowPageNumber = 1;
         s.dtStart = DATEREC{1, 1, 1997, 1};
@@ -45,14 +42,7 @@ std::string writeChart(const fs::path& file) {
         kit::ChartBuilder b;
         b.Lines(44);
         for (int n = 0; n <= 44; ++n) b.Cell(n, 0, 0, "Task " + std::to_string(n));
-        OFSTRUCT of;
-        HFILE h = OpenFile(file.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        EXPECT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
     return file.string();
 }
 
