@@ -423,24 +423,7 @@ bool DrawObjectAutoScroll(HWND pane, WPARAM hit, int, int) {
     const bool right = hit == HTVSCROLL;
     bKeepSelection = 1;
     invertXorOutline(pane, k);
-    const HWND main = s->hwndMainPane;
-    const int before = right ? s->nScrollX : s->nScrollY;
-    SendMessage(main, right ? WM_HSCROLL : WM_VSCROLL, right ? SB_LINERIGHT : SB_LINEDOWN, 0);
-    LockCurrentChart();
-    if ((s = chart())) {
-        // The distance the pane really moved: nothing at the end of the scroll range.
-        const int d = ((right ? s->nScrollX : s->nScrollY) - before) * (right ? nScrollUnitX : nScrollUnitY);
-        if (right) {
-            ptPress.x -= d;
-            theMouse.rcDragOrig.left -= d;
-            theMouse.rcDragOrig.right -= d;
-        } else {
-            ptPress.y -= d;
-            theMouse.rcDragOrig.top -= d;
-            theMouse.rcDragOrig.bottom -= d;
-        }
-        invertXorOutline(pane, k);
-    }
+    if (ScrollMainPaneUnderDrag(right)) invertXorOutline(pane, k);
     bKeepSelection = 0;
     theMouse.bAutoScrollArmed = 0;
     return true;

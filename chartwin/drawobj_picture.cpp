@@ -407,21 +407,7 @@ bool FrameDragAutoScroll(HWND pane, WPARAM hit, int fx, int fy) {
             ReleaseDC(pane, dc);
         }
     }
-    const int before = right ? s->nScrollX : s->nScrollY;
-    SendMessage(s->hwndMainPane, right ? WM_HSCROLL : WM_VSCROLL, right ? SB_LINERIGHT : SB_LINEDOWN, 0);
-    LockCurrentChart();
-    if ((s = chart())) {
-        const int d = ((right ? s->nScrollX : s->nScrollY) - before) * (right ? nScrollUnitX : nScrollUnitY);
-        if (right) {
-            ptPress.x -= d;
-            theMouse.rcDragOrig.left -= d;
-            theMouse.rcDragOrig.right -= d;
-        } else {
-            ptPress.y -= d;
-            theMouse.rcDragOrig.top -= d;
-            theMouse.rcDragOrig.bottom -= d;
-        }
-    }
+    ScrollMainPaneUnderDrag(right);
     theMouse.rcXor = XorRect{};
     bKeepSelection = 0;
     theMouse.bAutoScrollArmed = 0;

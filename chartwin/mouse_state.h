@@ -73,3 +73,9 @@ inline int16_t& bSymbolHighlighted = bSymSelBoxShown;
 
 // Puts every value back to its start (a new program run, or between tests).
 void ResetChartMouseState();
+
+// Scrolls the current chart's main pane one step right (or down) for a drag that passes over
+// its scroll bar, and moves the press point and the drag's original outline back by the
+// distance the pane really scrolled (none at the end of the range), so the dragged outline
+// stays under the pointer. False when the chart went away while it scrolled.
+bool ScrollMainPaneUnderDrag(bool right);
