@@ -7,8 +7,11 @@
 #include "shell/frame_state.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <cstdlib>
 #include <fstream>
@@ -71,6 +74,27 @@ void logDialog(HWND dlg, const std::string& name) {
     }
 }
 
+// A left click through the Qt view of a dialog's control, at a point of the view given
+// as fractions of its width and height (an arrow of a scroll bar, say).
+void clickView(HWND dlg, int id, double fx, double fy) {
+    qthost::PumpCore();
+    QWidget* view = qthost::WidgetOf(GetDlgItem(dlg, id));
+    if (!view) return;
+    const QPointF at(view->width() * fx, view->height() * fy);
+    const QPointF global = view->mapToGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &up);
+    qthost::PumpCore();
+}
+
+// The dialog's picture as its Qt view shows it, once pending paints are done.
+void saveShot(HWND dlg, const std::string& path) {
+    qthost::PumpCore();
+    if (QWidget* top = qthost::TopLevelWidgetOf(dlg)) top->grab().save(QString::fromStdString(path));
+}
+
 void answer(HWND dlg, const std::string& name) {
     logDialog(dlg, name);
     const auto it = dialogSteps.find(name);
@@ -80,7 +104,13 @@ void answer(HWND dlg, const std::string& name) {
     }
     for (const std::string& step : it->second) {
         if (IsDialogEnded(dlg)) return;
-        if (step.rfind("press=", 0) == 0) {
+        if (step.rfind("shot=", 0) == 0) {
+            saveShot(dlg, step.substr(5));
+        } else if (step.rfind("linedown=", 0) == 0) {
+            clickView(dlg, std::atoi(step.c_str() + 9), 0.5, 0.97);
+        } else if (step.rfind("lineup=", 0) == 0) {
+            clickView(dlg, std::atoi(step.c_str() + 7), 0.5, 0.03);
+        } else if (step.rfind("press=", 0) == 0) {
             SendMessage(dlg, WM_COMMAND, static_cast<WPARAM>(std::atoi(step.c_str() + 6)), 0);
         } else if (const size_t eq = step.find('='); eq != std::string::npos) {
             SetDlgItemText(dlg, std::atoi(step.substr(0, eq).c_str()), step.substr(eq + 1).c_str());

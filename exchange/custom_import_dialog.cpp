@@ -208,7 +208,12 @@ void scroll(HWND dlg, HWND bar, UINT code) {
     const LRESULT top = SendDlgItemMessage(dlg, list, LB_GETTOPINDEX, 0, 0);
     const LRESULT count = SendDlgItemMessage(dlg, list, LB_GETCOUNT, 0, 0);
     if (code == SB_LINEUP && top > 0) SendDlgItemMessage(dlg, list, LB_SETTOPINDEX, static_cast<WPARAM>(top - 1), 0);
-    if (code == SB_LINEDOWN && top < count) SendDlgItemMessage(dlg, list, LB_SETTOPINDEX, static_cast<WPARAM>(top + 1), 0);
+    // Down only while the last item is below the list's bottom.
+    RECT rc{};
+    GetClientRect(GetDlgItem(dlg, list), &rc);
+    const LRESULT h = std::max<LRESULT>(1, SendDlgItemMessage(dlg, list, LB_GETITEMHEIGHT, 0, 0));
+    if (code == SB_LINEDOWN && top + (rc.bottom - rc.top) / h < count)
+        SendDlgItemMessage(dlg, list, LB_SETTOPINDEX, static_cast<WPARAM>(top + 1), 0);
     InvalidateFieldMapLines(dlg);
 }
 

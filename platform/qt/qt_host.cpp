@@ -432,6 +432,16 @@ private:
     HWND hwnd_;
 };
 
+// Takes the wheel from a list without a bar of its own: the window's top index, set by
+// its owner (through separate scroll bars, say), is what the view shows.
+class WheelBlock : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Wheel; }
+};
+
 void notifyParent(HWND h, UINT code) {
     HWND p = GetParent(h);
     if (p) SendMessage(p, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(h)), MAKELPARAM32(h.id, code));
@@ -501,6 +511,10 @@ QWidget* makeControl(HWND h, Kind kind, QWidget* parent) {
     }
     case Kind::List: {
         auto* l = new QListWidget(parent);
+        if (!(styleOf(h) & WS_VSCROLL)) {
+            l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            l->viewport()->installEventFilter(new WheelBlock(l));
+        }
         QObject::connect(l, &QListWidget::currentRowChanged, [h](int row) {
             if (!host().syncing && row >= 0) UserSelectItem(h, row);
         });
@@ -640,9 +654,18 @@ void syncControl(HWND h, View& v) {
             for (size_t i = 0; i < items.size(); ++i) {
                 auto* it = new QListWidgetItem(owner ? QString() : FromAnsi(items[i]), l);
                 if (owner) it->setIcon(itemIcon(h, static_cast<int>(i)));
+                // Its owner places things by the window's rows: the view's rows match them.
+                if (!(styleOf(h) & WS_VSCROLL))
+                    it->setSizeHint(QSize(l->viewport()->width(),
+                                          static_cast<int>(SendMessage(h, LB_GETITEMHEIGHT, 0, 0))));
             }
         }
         l->setCurrentRow(static_cast<int>(SendMessage(h, LB_GETCURSEL, 0, 0)));
+        // Without a bar of its own the list shows the window's top index.
+        if (!(styleOf(h) & WS_VSCROLL)) {
+            const int top = static_cast<int>(SendMessage(h, LB_GETTOPINDEX, 0, 0));
+            if (top >= 0 && top < l->count()) l->scrollToItem(l->item(top), QAbstractItemView::PositionAtTop);
+        }
         break;
     }
     default: break;

@@ -4,6 +4,7 @@
 #include "exchange/custom_import.h"
 #include "platform/controls.h"
 #include "platform/dlg.h"
+#include "platform/gdi_test.h"
 #include "platform/profile.h"
 #include "tests/exchange/import_kit.h"
 #include "tests/kit/boxes.h"
@@ -35,7 +36,17 @@ void Stop(const std::string& text) {
 }
 
 constexpr int kFields = 502, kTargets = 503, kName = 505, kRetrieve = 506, kSave = 903, kDelete = 525,
-              kContinue = 512;
+              kContinue = 512, kFieldsBar = 510, kTargetsBar = 511;
+
+// A control's rectangle in the dialog's client coordinates.
+RECT RectIn(HWND dlg, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(dlg, &a);
+    ScreenToClient(dlg, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
 
 class CustomImport : public ImportTest {
   public:
@@ -247,6 +258,115 @@ TEST_F(CustomImport, FailureBoxes) {
     kit::ExpectBox(kit::Box().text("Unable to Open Import File").caption("Import File Error").icon(MB_ICONSTOP));
     EXPECT_EQ(0, ImportCustomFile(Chart().window, h));
     _lclose(h);
+}
+
+// The two lists have no bars of their own: 510 and 511 beside them scroll them a line at
+// a time, and every step repaints the strip between the lists where the joining lines are.
+TEST_F(CustomImport, TheScrollBarsMoveTheLists) {
+    std::string line;
+    for (int n = 1; n <= 30; ++n) line += (n > 1 ? "," : "") + std::string("f") + std::to_string(n);
+    kit::DialogScript s;
+    s.Do([](HWND dlg) {
+        for (int id : {kFields, kTargets})
+            EXPECT_EQ(0, GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & WS_VSCROLL) << id;
+        const RECT a = RectIn(dlg, kFields), b = RectIn(dlg, kTargets);
+        const RECT strip{a.right + 1, std::min(a.top, b.top), b.left - 1, a.bottom};
+        // A press on 511's lower arrow, as the mouse gives it.
+        const HWND bar = GetDlgItem(dlg, kTargetsBar);
+        RECT rc{};
+        GetClientRect(bar, &rc);
+        ValidateRect(dlg, nullptr);
+        SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom - 2));
+        SendMessage(bar, WM_LBUTTONUP, 0, MAKELPARAM(rc.right / 2, rc.bottom - 2));
+        EXPECT_EQ(1, SendDlgItemMessage(dlg, kTargets, LB_GETTOPINDEX, 0, 0));
+        EXPECT_EQ(0, SendDlgItemMessage(dlg, kFields, LB_GETTOPINDEX, 0, 0));
+        RECT r{};
+        GetUpdateRect(dlg, &r, FALSE);
+        EXPECT_EQ(strip.left, r.left);
+        EXPECT_EQ(strip.top, r.top);
+        EXPECT_EQ(strip.right, r.right);
+        EXPECT_EQ(strip.bottom, r.bottom);
+        // Steps sent as the bars send them: (bar, code, the list's top before, after).
+        struct Step {
+            int bar;
+            UINT code;
+            int before, after;
+        };
+        const Step steps[] = {
+            {kTargetsBar, SB_LINEDOWN, 0, 1}, {kTargetsBar, SB_LINEUP, 3, 2},  {kTargetsBar, SB_LINEUP, 0, 0},
+            {kTargetsBar, SB_LINEDOWN, 21, 21}, {kTargetsBar, SB_PAGEDOWN, 4, 4}, {kFieldsBar, SB_LINEDOWN, 0, 1},
+            {kFieldsBar, SB_LINEUP, 5, 4},     {kFieldsBar, SB_LINEDOWN, 29, 29}, {kFieldsBar, SB_ENDSCROLL, 2, 2},
+        };
+        for (const Step& st : steps) {
+            const int list = st.bar == kTargetsBar ? kTargets : kFields, other = list == kTargets ? kFields : kTargets;
+            SCOPED_TRACE(testing::Message() << "bar " << st.bar << " code " << st.code << " from " << st.before);
+            SendDlgItemMessage(dlg, list, LB_SETTOPINDEX, static_cast<WPARAM>(st.before), 0);
+            SendDlgItemMessage(dlg, other, LB_SETTOPINDEX, 0, 0);
+            SendMessage(dlg, WM_VSCROLL, st.code, MAKELPARAM32(0, GetDlgItem(dlg, st.bar).id));
+            EXPECT_EQ(st.after, SendDlgItemMessage(dlg, list, LB_GETTOPINDEX, 0, 0));
+            EXPECT_EQ(0, SendDlgItemMessage(dlg, other, LB_GETTOPINDEX, 0, 0));
+        }
+        // Down stops once the last field shows at the list's bottom.
+        RECT client{};
+        GetClientRect(GetDlgItem(dlg, kFields), &client);
+        const int rows = client.bottom / static_cast<int>(SendDlgItemMessage(dlg, kFields, LB_GETITEMHEIGHT, 0, 0));
+        ASSERT_LT(rows, 30);
+        SendDlgItemMessage(dlg, kFields, LB_SETTOPINDEX, 0, 0);
+        for (int i = 0; i < 40; ++i)
+            SendMessage(dlg, WM_VSCROLL, SB_LINEDOWN, MAKELPARAM32(0, GetDlgItem(dlg, kFieldsBar).id));
+        EXPECT_EQ(30 - rows, SendDlgItemMessage(dlg, kFields, LB_GETTOPINDEX, 0, 0));
+    });
+    s.Cancel();
+    Run(line + "\r\n", s);
+}
+
+// The joining lines in the dialog DC's call log: 502's right edge at 200, 503's left edge
+// at 260, tops at 40, item height 16; each line runs from the middle of its field's row
+// to the middle of its target's row, with the lists' top indexes taken into account.
+TEST_F(CustomImport, TheJoiningLinesFollowTheListsRows) {
+    struct Case {
+        int topFields, topTargets;
+        int fromY, toY;
+    };
+    const Case cases[] = {
+        {2, 0, 80, 96},   // field 5 in row 3, target index 3 in row 4
+        {0, 0, 112, 96},  // nothing scrolled
+        {2, 3, 80, 48},   // the target list scrolled by three
+        {6, 0, 16, 96},   // the field above the list: the line starts outside the clip
+    };
+    kit::DialogScript s;
+    Map(s, 4, 3); // field 5 to target index 3
+    s.Do([&cases](HWND dlg) {
+        MoveWindow(GetDlgItem(dlg, kFields), 20, 40, 180, 160, FALSE);
+        MoveWindow(GetDlgItem(dlg, kTargets), 260, 40, 120, 160, FALSE);
+        SendDlgItemMessage(dlg, kFields, LB_SETITEMHEIGHT, 0, 16);
+        SendDlgItemMessage(dlg, kTargets, LB_SETITEMHEIGHT, 0, 16);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "tops " << c.topFields << " " << c.topTargets);
+            SendDlgItemMessage(dlg, kFields, LB_SETTOPINDEX, static_cast<WPARAM>(c.topFields), 0);
+            SendDlgItemMessage(dlg, kTargets, LB_SETTOPINDEX, static_cast<WPARAM>(c.topTargets), 0);
+            HDC dc = GetDC(dlg);
+            GdiClearCallLog();
+            GdiLogDC(dc, true);
+            DrawFieldMapLines(dlg, dc);
+            GdiLogDC(dc, false);
+            ReleaseDC(dlg, dc);
+            const std::vector<GdiCall> clips = GdiCallsNamed("IntersectClipRect");
+            const std::vector<GdiCall> moves = GdiCallsNamed("MoveTo"), lines = GdiCallsNamed("LineTo");
+            ASSERT_EQ(1u, clips.size());
+            EXPECT_EQ(200, clips[0].args[0]);
+            EXPECT_EQ(260, clips[0].args[2]);
+            ASSERT_EQ(1u, moves.size());
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_EQ((std::vector<int>{200, c.fromY}), moves[0].args);
+            EXPECT_EQ((std::vector<int>{260, c.toY}), lines[0].args);
+            // The DC's own pen: solid black.
+            EXPECT_EQ(PS_SOLID, static_cast<int>(lines[0].penInfo.lopnStyle));
+            EXPECT_EQ(RGB(0, 0, 0), lines[0].penInfo.lopnColor);
+        }
+    });
+    s.Cancel();
+    Run("a,b,c,d,e,f,g,h,i,j\r\n", s);
 }
 
 } // namespace
