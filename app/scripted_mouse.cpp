@@ -3,6 +3,8 @@
 // nobody watches (the process tests). Steps are ';'-separated: "down:X,Y", "move:X,Y" and
 // "up:X,Y" at chart point (X, Y) of the pane's last paint, with an optional third value
 // added to the device x ("down:1817,3000,-2"); "cmd:ID" sends command ID to the frame.
+// "char:TEXT" types TEXT's bytes as characters and "key:VK" presses and releases a virtual
+// key (with its character for Enter, Tab, Backspace and Esc), both to the focused window.
 #include "app/scripted_mouse.h"
 
 #include "core/current_chart.h"
@@ -25,11 +27,46 @@ struct Step {
     UINT msg = 0;
     int x = 0, y = 0, dx = 0;
     UINT command = 0;
+    std::string typed; // char: the characters to type
+    UINT key = 0;      // key: the virtual key to press
 };
 
 std::vector<Step>& steps() {
     static std::vector<Step> s;
     return s;
+}
+
+// A "char:" or "key:" step; false for any other kind.
+bool parseTypingStep(const std::string& kind, const std::string& rest, Step& step) {
+    if (kind == "char") {
+        step.typed = rest;
+        return true;
+    }
+    if (kind == "key") {
+        step.key = static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10));
+        return true;
+    }
+    return false;
+}
+
+// Types a "char:" or "key:" step into the focused window, as the keyboard's messages would
+// arrive there; false for any other step.
+bool runTypingStep(const Step& step) {
+    if (step.typed.empty() && !step.key) return false;
+    const HWND target = GetFocus();
+    if (!target) return true;
+    for (const char c : step.typed) {
+        if (!IsWindow(target)) break;
+        SendMessage(target, WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+    if (step.key) {
+        SendMessage(target, WM_KEYDOWN, step.key, 0);
+        const bool typesCharacter = step.key == VK_RETURN || step.key == VK_TAB ||
+                                    step.key == VK_BACK || step.key == VK_ESCAPE;
+        if (typesCharacter && IsWindow(target)) SendMessage(target, WM_CHAR, step.key, 0);
+        if (IsWindow(target)) SendMessage(target, WM_KEYUP, step.key, 0);
+    }
+    return true;
 }
 
 void run() {
@@ -39,6 +76,7 @@ void run() {
             SendMessage(hwndFrame, WM_COMMAND, step.command, 0);
             continue;
         }
+        if (runTypingStep(step)) continue;
         const HWND chart = hwndMDIClient ? HWND{LOHALF(SendMessage(hwndMDIClient, WM_MDIGETACTIVE, 0, 0))} : HWND{};
         if (!chart) return;
         hwndCurrentChart = chart;
@@ -68,6 +106,10 @@ void InstallScriptedMouse() {
         if (kind == "cmd") {
             step.command = static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10));
             if (step.command) steps().push_back(step);
+            continue;
+        }
+        if (parseTypingStep(kind, rest, step)) {
+            steps().push_back(step);
             continue;
         }
         step.msg = kind == "down" ? WM_LBUTTONDOWN : kind == "move" ? WM_MOUSEMOVE : kind == "up" ? WM_LBUTTONUP : 0;

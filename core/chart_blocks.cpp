@@ -535,6 +535,17 @@ BOOL GrowFreeTexts() {
                                        kFreeTextObjBytes);
 }
 
+BOOL GrowFreeTextsToHold(int32_t nRecords) {
+    SCHED* s = chart();
+    if (!s) return FALSE;
+    // No step sequence reaches more records than the limit's bytes hold.
+    if (nRecords > kMaxFreeTextsBytes / kFreeTextObjBytes) return FALSE;
+    while (RecordsIn(s->dwBytesFreeTexts, kFreeTextObjBytes) < nRecords) {
+        if (!GrowFreeTexts()) return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL GrowPictures() {
     SCHED* s = chart();
     if (!s) return FALSE;

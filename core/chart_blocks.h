@@ -130,6 +130,10 @@ BOOL GrowFreeTextHeap(int32_t nExtra);
 void FreeFreeTextHeap();
 // Room for one more free-form text object; refused (0) past 63,700 bytes.
 BOOL GrowFreeTexts();
+// Room for nRecords free-form text objects: grows in the same steps as GrowFreeTexts, and
+// only while the block holds fewer, so a block that already has room never grows and the
+// steps stop only at the limit (0 then, the block keeping the steps it took).
+BOOL GrowFreeTextsToHold(int32_t nRecords);
 // Sizes the picture block and the object lists for one record beyond their last index.
 BOOL GrowPictures();
 BOOL GrowLineObjects();

@@ -261,13 +261,14 @@ int16_t ReadFreeTexts(HFILE h) {
     if (!bFieldReadOK) return -1;
     rs.freeTextCount = c;
     rs.freeTextBase = s.nFreeTextLast;
-    for (int32_t i = 0; i <= c; ++i) {
+    // Room for every text the file declares, taken before the first is read.
+    if (c >= 0) {
         UnlockFreeTexts();
-        if (s.nFreeTextLast >= INT16_MAX - 1 || !GrowFreeTexts()) {
-            LockFreeTexts();
-            return -1;
-        }
+        const bool room = GrowFreeTextsToHold(int32_t(s.nFreeTextLast) + 1 + c + 1);
         LockFreeTexts();
+        if (!room) return -1;
+    }
+    for (int32_t i = 0; i <= c; ++i) {
         const int index = s.nFreeTextLast + 1;
         if (!s.lpFreeTexts || index >= RecordsIn(s.dwBytesFreeTexts, kFreeTextObjBytes)) return -1;
         ++s.nFreeTextLast;

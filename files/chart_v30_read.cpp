@@ -440,12 +440,14 @@ int16_t ReadFreeTexts(HFILE h) {
     const int16_t last = ReadIntField(h);
     rs.freeTextBase = s.nFreeTextLast;
     rs.freeTextCount = -1;
-    for (int32_t i = 0; i <= last; ++i) {
-        if (s.nFreeTextLast >= INT16_MAX - 1 || !GrowFreeTexts()) {
-            LockFreeTexts();
-            return -1;
-        }
+    // Room for every text the file declares, taken before the first is read.
+    if (last >= 0) {
+        UnlockFreeTexts();
+        const bool room = GrowFreeTextsToHold(int32_t(s.nFreeTextLast) + 1 + last + 1);
         LockFreeTexts();
+        if (!room) return -1;
+    }
+    for (int32_t i = 0; i <= last; ++i) {
         const int index = s.nFreeTextLast + 1;
         if (!s.lpFreeTexts || index >= RecordsIn(s.dwBytesFreeTexts, kFreeTextObjBytes)) return -1;
         ++s.nFreeTextLast;

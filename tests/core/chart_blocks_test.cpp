@@ -415,6 +415,26 @@ TEST_F(ChartBlocksTest, FreeTextObjectsStopAt63700Bytes) {
     EXPECT_EQ(0, s.bFreeTextsLocked);
 }
 
+TEST_F(ChartBlocksTest, FreeTextRoomIsTakenOnlyWhereItLacks) {
+    SCHED& s = S();
+    const int32_t start = s.dwBytesFreeTexts;
+    ASSERT_EQ(1, RecordsIn(start, kFreeTextObjBytes));
+    EXPECT_TRUE(GrowFreeTextsToHold(1));
+    EXPECT_EQ(start, s.dwBytesFreeTexts) << "a block with room does not grow";
+    EXPECT_TRUE(GrowFreeTextsToHold(365));
+    EXPECT_EQ(365, RecordsIn(s.dwBytesFreeTexts, kFreeTextObjBytes));
+    EXPECT_LE(s.dwBytesFreeTexts, kMaxFreeTextsBytes);
+    const int32_t full = s.dwBytesFreeTexts;
+    EXPECT_TRUE(GrowFreeTextsToHold(365)) << "the full block holds them already";
+    EXPECT_TRUE(GrowFreeTextsToHold(0));
+    EXPECT_EQ(full, s.dwBytesFreeTexts);
+    for (int32_t records : {366, 367, 32767, INT32_MAX}) {
+        EXPECT_FALSE(GrowFreeTextsToHold(records)) << records;
+        EXPECT_EQ(full, s.dwBytesFreeTexts) << records;
+    }
+    EXPECT_EQ(365u * sizeof(FREETEXTOBJ), GlobalSize(s.hFreeTexts));
+}
+
 TEST_F(ChartBlocksTest, PicturesAndObjectsAreSizedForTheirLastIndex) {
     SCHED& s = S();
     s.nPictureLast = 4;

@@ -3,6 +3,7 @@
 // merges, the template step and damaged or hostile files.
 #include "tests/files/chart_v30_support.h"
 
+#include "core/chart_blocks.h"
 #include "core/dates.h"
 #include "files/reference_repair.h"
 #include "platform/mem.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <tuple>
 
 using namespace v30test;
 
@@ -391,6 +393,57 @@ TEST_F(ReadV30Test, EveryShortenedFileFails) {
                 << fixture << " cut at " << n;
         }
         EXPECT_TRUE(LoggedMessages().empty());
+    }
+}
+
+// As many free-form texts as the block holds (365): the fixture's second text (one without
+// text) repeated, with its line lengths where the version keeps them. The same with a
+// count past the block's room fails before any text is read.
+TEST_F(ReadV30Test, AChartWithEveryFreeTextTheBlockHoldsIsRead) {
+    struct Case {
+        const char* fixture;
+        Version v;
+        size_t linesAt; // the second text's line count, 0 where the version keeps none
+    };
+    const Case cases[] = {
+        {"chart-v30a.kq3", kV30A, 0},
+        {"chart-v30b.kq3", kV30B, 1530},
+        {"chart-v30c.kq3", kV30C, 1722},
+    };
+    constexpr size_t kCountAt = 23, kSecondText = 178, kSecondTextEnd = 305;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string fixture = FixtureBytes(c.fixture);
+        ASSERT_EQ("1       ", fixture.substr(kCountAt, 8));
+        ASSERT_EQ("3100    ", fixture.substr(kSecondText, 8));
+        std::string bytes = fixture;
+        if (c.linesAt) {
+            ASSERT_EQ("-1      ", bytes.substr(c.linesAt, 8));
+            std::string lines;
+            for (int i = 0; i < 363; ++i) lines += bytes.substr(c.linesAt, 8);
+            bytes.insert(c.linesAt + 8, lines);
+        }
+        std::string texts;
+        for (int i = 0; i < 363; ++i) texts += bytes.substr(kSecondText, kSecondTextEnd - kSecondText);
+        bytes.insert(kSecondTextEnd, texts);
+        for (const auto& [count, result, last] : {std::tuple{"364     ", int(c.v.readResult), 364},
+                                                  {"365     ", -1, -1},
+                                                  {"32767   ", -1, -1}}) {
+            SCOPED_TRACE(count);
+            bytes.replace(kCountAt, 8, count);
+            SetNewChartDefaults();
+            SCHED& s = S();
+            EXPECT_EQ(result, ReadChart(bytes, c.v.reader, c.v.code));
+            EXPECT_EQ(last, s.nFreeTextLast);
+            EXPECT_LE(s.dwBytesFreeTexts, kMaxFreeTextsBytes);
+            if (last < 0) continue;
+            LockFreeTexts();
+            EXPECT_EQ(1100, s.lpFreeTexts[0].nFTLeft);
+            EXPECT_EQ(3100, s.lpFreeTexts[last].nFTLeft);
+            EXPECT_EQ("Empty Text Face", FieldText(s.lpFreeTexts[last].szFTFont));
+            if (c.linesAt) EXPECT_EQ(-1, s.lpFreeTexts[last].nFTLastTextLine);
+            UnlockFreeTexts();
+        }
     }
 }
 

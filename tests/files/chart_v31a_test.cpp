@@ -4,10 +4,14 @@
 #include "core/chart_blocks.h"
 #include "core/messages.h"
 #include "core/palette.h"
+#include "core/record_sizes.h"
 #include "core/task_lines.h"
 #include "core/text_store.h"
 #include "files/as_of_date.h"
 #include "files/chart_v31a.h"
+#include "files/chart_v400.h"
+#include "files/load_dispatcher.h"
+#include "shell/file_state.h"
 #include "files/load_state.h"
 #include "files/template_v400.h"
 #include "platform/fs.h"
@@ -539,3 +543,116 @@ TEST_F(Kv31aLargeMerge, LinesPast7999AreDroppedWithTheirLinks) {
 }
 
 } // namespace
+
+// ---- As many free-form texts as the block holds ----
+
+namespace {
+
+// Free-form texts added the way the text tool adds them (one growth, then a record only
+// where the block has room) until the block is full; text i reads "text i".
+int FillFreeTexts() {
+    SCHED& s = *lpSched;
+    for (;;) {
+        GrowFreeTexts();
+        const int index = s.nFreeTextLast + 1;
+        if (index >= RecordsIn(s.dwBytesFreeTexts, kFreeTextObjBytes)) break;
+        const std::string text = "text " + std::to_string(index);
+        const auto len = static_cast<int16_t>(text.size());
+        EXPECT_TRUE(GrowFreeTextHeap(len));
+        LockFreeTexts();
+        LockFreeTextHeap();
+        FREETEXTOBJ& t = s.lpFreeTexts[index];
+        t = FREETEXTOBJ{};
+        t.nFTLeft = static_cast<int16_t>(index == 0 ? 31111 : 100 + index);
+        t.nFTRight = static_cast<int16_t>(t.nFTLeft + 500);
+        t.nFTBottom = 200;
+        t.nFTPage = -1;
+        t.nFTTextOff = s.nFreeTextChars;
+        t.nFTTextLen = len;
+        t.nFTLastTextLine = 0;
+        t.aFTLineLen[0] = static_cast<int16_t>(len - 1);
+        std::memcpy(s.lpFreeTextHeap + s.nFreeTextChars, text.data(), text.size());
+        s.nFreeTextChars = static_cast<int16_t>(s.nFreeTextChars + len);
+        s.nFreeTextLast = static_cast<int16_t>(index);
+        UnlockFreeTextHeap();
+        UnlockFreeTexts();
+    }
+    return s.nFreeTextLast + 1;
+}
+
+// Opens the bytes in a fresh chart through the load dispatcher, as File > Open does.
+BOOL OpenInFreshChart(kit::ScopedChart& fresh, const std::string& bytes, const std::string& name) {
+    SCHED& s = fresh.MakeCurrent();
+    const std::filesystem::path p = charttest::SandboxFile(name);
+    fieldio::WriteFileBytes(p, bytes);
+    lstrcpyn(s.szFileName, p.c_str(), sizeof s.szFileName);
+    nOpenMode = OPEN_CHART;
+    bAskFileName = 0;
+    OFSTRUCT of;
+    char shown[256] = {};
+    return LoadFileIntoChart(fresh.window, &of, shown);
+}
+
+std::string FreeTextOf(const SCHED& s, int index) {
+    const FREETEXTOBJ& t = s.lpFreeTexts[index];
+    if (t.nFTTextOff < 0) return "(none)";
+    return std::string(s.lpFreeTextHeap + t.nFTTextOff, static_cast<size_t>(t.nFTTextLen));
+}
+
+} // namespace
+
+TEST_F(Kv31aChart, AChartWithEveryFreeTextItCanHoldOpensAgainInEachVersion) {
+    kit::ChartBuilder b;
+    b.Lines(2);
+    ASSERT_EQ(365, FillFreeTexts());
+    struct Case {
+        const char* version;
+        std::string bytes;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"KV31A", WriteV31A(), "full-texts.kq3"},
+        {"KV400", WriteToFile(), "full-texts.kq4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_EQ(0, c.bytes.compare(0, 5, c.version));
+        {
+            kit::ScopedChart fresh;
+            ASSERT_TRUE(OpenInFreshChart(fresh, c.bytes, c.name));
+            SCHED& s = fresh.MakeCurrent();
+            ASSERT_EQ(364, s.nFreeTextLast);
+            LockFreeTexts();
+            LockFreeTextHeap();
+            for (int i : {0, 1, 354, 355, 364}) EXPECT_EQ("text " + std::to_string(i), FreeTextOf(s, i));
+            EXPECT_EQ(31111, s.lpFreeTexts[0].nFTLeft);
+            EXPECT_EQ(100 + 364, s.lpFreeTexts[364].nFTLeft);
+            UnlockFreeTextHeap();
+            UnlockFreeTexts();
+            EXPECT_LE(s.dwBytesFreeTexts, kMaxFreeTextsBytes);
+            if (s.hChartFile > 0) _lclose(s.hChartFile);
+            s.hChartFile = 0;
+        }
+        // A count past what the block can hold, and one far past it: "Problem reading
+        // file" before any text is read, nothing grown past the limit, and the chart
+        // keeps what came before the texts.
+        const size_t first = c.bytes.find("31111   ");
+        ASSERT_NE(std::string::npos, first);
+        ASSERT_GE(first, 8u);
+        ASSERT_EQ("364     ", c.bytes.substr(first - 8, 8));
+        for (const char* count : {"365     ", "32767   "}) {
+            SCOPED_TRACE(count);
+            std::string damaged = c.bytes;
+            damaged.replace(first - 8, 8, count);
+            kit::ScopedChart fresh;
+            kit::ExpectMessage(47, kit::Icon::Plain, fresh.window);
+            const BOOL opened = OpenInFreshChart(fresh, damaged, c.name);
+            SCHED& s = fresh.MakeCurrent();
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(-1, s.nFreeTextLast);
+            EXPECT_LE(s.dwBytesFreeTexts, kMaxFreeTextsBytes);
+            if (s.hChartFile > 0) _lclose(s.hChartFile);
+            s.hChartFile = 0;
+        }
+    }
+}
