@@ -2,7 +2,10 @@
 // main pane once the program runs, then the frame commands that follow them; for runs that
 // nobody watches (the process tests). Steps are ';'-separated: "down:X,Y", "move:X,Y" and
 // "up:X,Y" at chart point (X, Y) of the pane's last paint, with an optional third value
-// added to the device x ("down:1817,3000,-2"); "cmd:ID" sends command ID to the frame.
+// added to the device x ("down:1817,3000,-2"); "cmd:ID" sends command ID to the frame;
+// "dbl:X,Y" double-clicks at a chart point (press, release, double-click, release);
+// "tool:X,Y" and "tooldbl:X,Y" click and double-click at pixel (X, Y) of the active chart's
+// toolbox.
 #include "app/scripted_mouse.h"
 
 #include "core/current_chart.h"
@@ -25,11 +28,44 @@ struct Step {
     UINT msg = 0;
     int x = 0, y = 0, dx = 0;
     UINT command = 0;
+    bool dbl = false;     // a double-click rather than one message
+    bool toolbox = false; // at a pixel of the toolbox rather than a chart point
 };
 
 std::vector<Step>& steps() {
     static std::vector<Step> s;
     return s;
+}
+
+// The messages a double-click delivers: press, release, double-click, release.
+void doubleClick(HWND hwnd, int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_LBUTTONUP, 0, at);
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    if (IsWindow(hwnd)) SendMessage(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+// A click or double-click at a client pixel of the toolbox.
+void clickToolbox(HWND toolbox, const Step& step) {
+    if (!toolbox || !IsWindow(toolbox)) return;
+    if (step.dbl) {
+        doubleClick(toolbox, step.x, step.y);
+        return;
+    }
+    const LPARAM at = MAKELPARAM(step.x, step.y);
+    SendMessage(toolbox, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (IsWindow(toolbox)) SendMessage(toolbox, WM_LBUTTONUP, 0, at);
+}
+
+// Reads the "dbl", "tool" and "tooldbl" kinds; false for any other.
+bool parseClickStep(const std::string& kind, Step& step) {
+    if (kind == "dbl") step.dbl = true;
+    else if (kind == "tool") step.toolbox = true;
+    else if (kind == "tooldbl") step.toolbox = step.dbl = true;
+    else return false;
+    step.msg = WM_LBUTTONDBLCLK;
+    return true;
 }
 
 void run() {
@@ -44,9 +80,17 @@ void run() {
         hwndCurrentChart = chart;
         SCHED* s = LockCurrentChart();
         if (!s || !bChartLocked) return;
+        if (step.toolbox) {
+            clickToolbox(s->hwndToolbox, step);
+            continue;
+        }
         const HWND pane = s->hwndMainPane;
         const int x = LogicalToDeviceX(static_cast<int16_t>(step.x)) - s->nScrollX * nScrollUnitX + step.dx;
         const int y = LogicalToDeviceY(static_cast<int16_t>(step.y)) - s->nScrollY * nScrollUnitY;
+        if (step.dbl) {
+            doubleClick(pane, x, y);
+            continue;
+        }
         const WPARAM keys = step.msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
         SendMessage(pane, step.msg, keys, MAKELPARAM(x, y));
     }
@@ -70,7 +114,8 @@ void InstallScriptedMouse() {
             if (step.command) steps().push_back(step);
             continue;
         }
-        step.msg = kind == "down" ? WM_LBUTTONDOWN : kind == "move" ? WM_MOUSEMOVE : kind == "up" ? WM_LBUTTONUP : 0;
+        if (!parseClickStep(kind, step))
+            step.msg = kind == "down" ? WM_LBUTTONDOWN : kind == "move" ? WM_MOUSEMOVE : kind == "up" ? WM_LBUTTONUP : 0;
         if (!step.msg) continue;
         std::stringstream nums(rest);
         char comma = 0;
