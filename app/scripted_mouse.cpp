@@ -5,7 +5,8 @@
 // added to the device x ("down:1817,3000,-2"); "cmd:ID" sends command ID to the frame;
 // "dbl:X,Y" double-clicks at a chart point (press, release, double-click, release);
 // "tool:X,Y" and "tooldbl:X,Y" click and double-click at pixel (X, Y) of the active chart's
-// toolbox.
+// toolbox; "maker:GX,GY" clicks at grid point (GX, GY) of the Symbol Maker and
+// "makercmd:ID" sends command ID to the Symbol Maker (its menu's items).
 #include "app/scripted_mouse.h"
 
 #include "core/current_chart.h"
@@ -13,6 +14,8 @@
 #include "platform/win.h"
 #include "render/chart_mapping.h"
 #include "render/output.h"
+#include "chartwin/symbol_maker.h"
+#include "shell/program_state.h"
 #include "platform/mdi.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
@@ -30,6 +33,7 @@ struct Step {
     UINT command = 0;
     bool dbl = false;     // a double-click rather than one message
     bool toolbox = false; // at a pixel of the toolbox rather than a chart point
+    bool maker = false;   // at a grid point of the Symbol Maker, or its command
 };
 
 std::vector<Step>& steps() {
@@ -58,11 +62,25 @@ void clickToolbox(HWND toolbox, const Step& step) {
     if (IsWindow(toolbox)) SendMessage(toolbox, WM_LBUTTONUP, 0, at);
 }
 
-// Reads the "dbl", "tool" and "tooldbl" kinds; false for any other.
+// A click at a grid point of the Symbol Maker, or its command.
+void symbolMakerStep(const Step& step) {
+    const HWND maker = hwndSymbolMaker;
+    if (!maker || !IsWindow(maker)) return;
+    if (step.command) {
+        SendMessage(maker, WM_COMMAND, step.command, 0);
+        return;
+    }
+    const LPARAM at = MAKELPARAM(PixelOfGrid(step.x, theSymbolMaker.dCellWidth), PixelOfGrid(step.y, theSymbolMaker.dCellHeight));
+    SendMessage(maker, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (IsWindow(maker)) SendMessage(maker, WM_LBUTTONUP, 0, at);
+}
+
+// Reads the "dbl", "tool", "tooldbl" and "maker" kinds; false for any other.
 bool parseClickStep(const std::string& kind, Step& step) {
     if (kind == "dbl") step.dbl = true;
     else if (kind == "tool") step.toolbox = true;
     else if (kind == "tooldbl") step.toolbox = step.dbl = true;
+    else if (kind == "maker") step.maker = true;
     else return false;
     step.msg = WM_LBUTTONDBLCLK;
     return true;
@@ -71,6 +89,10 @@ bool parseClickStep(const std::string& kind, Step& step) {
 void run() {
     for (const Step& step : steps()) {
         if (!hwndFrame || !IsWindow(hwndFrame)) return;
+        if (step.maker) {
+            symbolMakerStep(step);
+            continue;
+        }
         if (step.command) {
             SendMessage(hwndFrame, WM_COMMAND, step.command, 0);
             continue;
@@ -109,7 +131,8 @@ void InstallScriptedMouse() {
         const std::string kind = part.substr(0, colon);
         const std::string rest = part.substr(colon + 1);
         Step step;
-        if (kind == "cmd") {
+        if (kind == "cmd" || kind == "makercmd") {
+            step.maker = kind == "makercmd";
             step.command = static_cast<UINT>(std::strtoul(rest.c_str(), nullptr, 10));
             if (step.command) steps().push_back(step);
             continue;

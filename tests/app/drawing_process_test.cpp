@@ -44,7 +44,8 @@ protected:
     // Runs korbo on a copy of the chart written by edit with these mouse steps, then saves;
     // the dialog log's text.
     template <typename Edit>
-    std::string run(const std::string& name, Edit edit, const std::string& steps, const std::string& dialogs = "") {
+    std::string run(const std::string& name, Edit edit, const std::string& steps, const std::string& dialogs = "",
+                    const std::string& fileAnswers = "") {
         const childkit::KorboSandbox box(childkit::ShortSandboxRoot());
         chart = box.driveC / name;
         fs::copy_file(WriteChart(name, edit), chart, fs::copy_options::overwrite_existing);
@@ -55,6 +56,7 @@ protected:
             childkit::KorboBinary(), {chart.string()},
             box.Env({{"KORBO_MOUSE", steps + ";cmd:" + std::to_string(CMD_SAVECHART)},
                      {"KORBO_DIALOG_SCRIPT", dialogs},
+                     {"KORBO_FILE_ANSWERS", fileAnswers},
                      {"KORBO_DIALOG_LOG", log.string()},
                      {"KORBO_BOX_LOG", (box.home / "boxes.txt").string()},
                      {"KORBO_SCREENSHOT", shot.string()},
@@ -63,8 +65,12 @@ protected:
         EXPECT_TRUE(r.exited) << r.out;
         EXPECT_EQ(0, r.code) << r.out;
         EXPECT_TRUE(fs::exists(shot));
-        if (const char* keep = std::getenv("KEEP_DRAWING_SHOTS"))
+        const fs::path makerShot = box.home / "shot-maker.png";
+        makerShown = fs::exists(makerShot);
+        if (const char* keep = std::getenv("KEEP_DRAWING_SHOTS")) {
             fs::copy_file(shot, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+            if (makerShown) fs::copy_file(makerShot, fs::path(keep) / (name + "-maker.png"), fs::copy_options::overwrite_existing);
+        }
         std::stringstream text;
         text << std::ifstream(log).rdbuf();
         return text.str();
@@ -101,7 +107,14 @@ protected:
         return s + ";up:" + std::to_string(x1) + "," + std::to_string(y1);
     }
     fs::path chart;
+    bool makerShown = false; // the Symbol Maker was on screen at the end of the last run
 };
+
+std::string fileText(const fs::path& p) {
+    std::stringstream text;
+    text << std::ifstream(p, std::ios::binary).rdbuf();
+    return text.str();
+}
 
 TEST_F(DrawingProcess, TheLineAndBoxToolsDrawAnObjectThatIsSaved) {
     struct Case {
@@ -172,6 +185,23 @@ TEST_F(DrawingProcess, ADoubleClickOnTheSymbolPaletteOpensSymbolOptions) {
     SCHED& s = Chart(Charts().at(0));
     EXPECT_EQ(3, s.aPaletteSym.shape()[0]);
     EXPECT_EQ(12, s.aPaletteSym.fillColor()[0]);
+}
+
+TEST_F(DrawingProcess, TheSymbolMakerSavesAnOutlineAndOpensItAgain) {
+    const fs::path outline = fs::path(childkit::ShortSandboxRoot()).concat("-o.sym");
+    fs::remove(outline);
+    // Three points clicked on the grid, then File > Save answered with the file.
+    run("maker.kq4", [](SCHED&) {},
+        "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";maker:5,7;maker:21,21;maker:30,12;makercmd:5603", "",
+        outline.string());
+    EXPECT_TRUE(makerShown);
+    EXPECT_EQ("3       5       7       21      21      30      12      ", fileText(outline));
+    // File > Open of that file, a fourth point, File > Save.
+    run("maker2.kq4", [](SCHED&) {},
+        "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";makercmd:5604;maker:10,30;makercmd:5603", "",
+        outline.string() + "|" + outline.string());
+    EXPECT_EQ("4       5       7       21      21      30      12      10      30      ", fileText(outline));
+    fs::remove(outline);
 }
 
 } // namespace
