@@ -11,6 +11,7 @@
 #include "platform/wmf.h"
 #include "shell/file_state.h"
 #include "shell/frame_state.h"
+#include "shell/program_state.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -120,6 +121,14 @@ int main(int argc, char** argv) {
             if (const char* shot = std::getenv("KORBO_SCREENSHOT")) {
                 qthost::Sync();
                 if (QWidget* top = qthost::TopLevelWidgetOf(hwndFrame)) top->grab().save(shot);
+                // The Symbol Maker is a window of its own: shown, it goes beside as NAME-maker.png.
+                if (hwndSymbolMaker && IsWindowVisible(hwndSymbolMaker))
+                    if (QWidget* maker = qthost::TopLevelWidgetOf(hwndSymbolMaker)) {
+                        std::string side = shot;
+                        const size_t dot = side.rfind(".png");
+                        side.insert(dot == std::string::npos ? side.size() : dot, "-maker");
+                        maker->grab().save(QString::fromStdString(side));
+                    }
             }
             PostMessage(hwndFrame, WM_CLOSE, 0, 0);
         });

@@ -125,8 +125,10 @@ void answer(HWND dlg, const std::string& name) {
 
 void InstallScriptedRun() {
     const char* menu = std::getenv("KORBO_MENU");
-    if (!menu || !*menu) return;
-    for (const std::string& path : split(menu, '|')) menuPaths.push_back(split(path, '>'));
+    // The dialog script also answers dialogs the mouse steps open (KORBO_MOUSE) without a menu.
+    const bool dialogsOnly = (!menu || !*menu) && (std::getenv("KORBO_DIALOG_SCRIPT") || std::getenv("KORBO_DIALOG_LOG"));
+    if ((!menu || !*menu) && !dialogsOnly) return;
+    if (menu) for (const std::string& path : split(menu, '|')) menuPaths.push_back(split(path, '>'));
     if (const char* script = std::getenv("KORBO_DIALOG_SCRIPT"))
         for (const std::string& dialog : split(script, ';')) {
             const size_t colon = dialog.find(':');
@@ -135,6 +137,7 @@ void InstallScriptedRun() {
         }
     if (const char* log = std::getenv("KORBO_DIALOG_LOG")) dialogLog = log;
     SetModalDialogHook(answer);
+    if (dialogsOnly) return;
     // A timer without a window gets its id from SetTimer.
     menuTimer = SetTimer(HWND{}, 0, 300, [](HWND, UINT, UINT, DWORD) {
         KillTimer(HWND{}, menuTimer);

@@ -1,0 +1,207 @@
+// Drawing objects made, moved and edited with the mouse in the built korbo, a child process
+// under its Qt host (KORBO_MOUSE steps at chart points and toolbox pixels, dialogs answered
+// through KORBO_DIALOG_SCRIPT), then File > Save; the saved chart, opened again, holds them.
+#include "chartwin/drawobj_hit.h"
+#include "core/chart_blocks.h"
+#include "files/load_dispatcher.h"
+#include "shell/commands.h"
+#include "shell/file_state.h"
+#include "shell/shell_enums.h"
+#include "tests/kit/chart_fixture.h"
+#include "tests/kit/paint_pass.h"
+#include "tests/kit/child/child_process.h"
+#include "tests/shell/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::array<int16_t, 8>;
+
+// Toolbox pixels of the tool strip's buttons (26 pixels wide, two rows of 24).
+constexpr const char* kObjectTool = "tool:39,12";
+constexpr const char* kLineTool = "tool:13,36";
+constexpr const char* kBoxTool = "tool:39,36";
+
+class DrawingProcess : public kit::ProgramTest {
+protected:
+    static void addBox(SCHED& s, Words w) {
+        ++s.nBoxObjLast;
+        ASSERT_TRUE(GrowBoxObjects());
+        DrawObjList list(2);
+        list.at(s.nBoxObjLast) = DRAWOBJ{w};
+    }
+    // Runs korbo on a copy of the chart written by edit with these mouse steps, then saves;
+    // the dialog log's text.
+    template <typename Edit>
+    std::string run(const std::string& name, Edit edit, const std::string& steps, const std::string& dialogs = "",
+                    const std::string& fileAnswers = "") {
+        const childkit::KorboSandbox box(childkit::ShortSandboxRoot());
+        chart = box.driveC / name;
+        fs::copy_file(WriteChart(name, edit), chart, fs::copy_options::overwrite_existing);
+        ResetProgramState();
+        const fs::path log = box.home / "dialogs.txt";
+        const fs::path shot = box.home / "shot.png";
+        const childkit::ChildRun r = childkit::RunChild(
+            childkit::KorboBinary(), {chart.string()},
+            box.Env({{"KORBO_MOUSE", steps + ";cmd:" + std::to_string(CMD_SAVECHART)},
+                     {"KORBO_DIALOG_SCRIPT", dialogs},
+                     {"KORBO_FILE_ANSWERS", fileAnswers},
+                     {"KORBO_DIALOG_LOG", log.string()},
+                     {"KORBO_BOX_LOG", (box.home / "boxes.txt").string()},
+                     {"KORBO_SCREENSHOT", shot.string()},
+                     {"KORBO_EXIT_AFTER_MS", "2500"}}),
+            60, box.driveC);
+        EXPECT_TRUE(r.exited) << r.out;
+        EXPECT_EQ(0, r.code) << r.out;
+        EXPECT_TRUE(fs::exists(shot));
+        const fs::path makerShot = box.home / "shot-maker.png";
+        makerShown = fs::exists(makerShot);
+        if (const char* keep = std::getenv("KEEP_DRAWING_SHOTS")) {
+            fs::copy_file(shot, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+            if (makerShown) fs::copy_file(makerShot, fs::path(keep) / (name + "-maker.png"), fs::copy_options::overwrite_existing);
+        }
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        return text.str();
+    }
+    // The objects of type 1..3 in the saved chart, read again.
+    std::vector<Words> saved(int type) {
+        std::vector<Words> out;
+        kit::PreparePrinterAndFonts();
+        {
+            kit::ScopedChart c;
+            SCHED& s = *c;
+            std::strncpy(s.szFileName, chart.c_str(), sizeof s.szFileName - 1);
+            nOpenMode = OPEN_CHART;
+            bAskFileName = 0;
+            OFSTRUCT of;
+            char name[256] = {};
+            EXPECT_TRUE(LoadFileIntoChart(s.hwndChart, &of, name));
+            {
+                DrawObjList list(type);
+                for (int i = 0; i <= list.last(); ++i) out.push_back(list.at(i));
+            }
+            SCHED& read = *c;
+            if (read.hChartFile) _lclose(read.hChartFile);
+            read.hChartFile = 0;
+        }
+        kit::ReleasePrinterBlocks();
+        ResetProgramState();
+        return out;
+    }
+    static std::string drag(int x0, int y0, int x1, int y1) {
+        std::string s = "down:" + std::to_string(x0) + "," + std::to_string(y0);
+        for (int i = 1; i <= 6; ++i)
+            s += ";move:" + std::to_string(x0 + (x1 - x0) * i / 6) + "," + std::to_string(y0 + (y1 - y0) * i / 6);
+        return s + ";up:" + std::to_string(x1) + "," + std::to_string(y1);
+    }
+    fs::path chart;
+    bool makerShown = false; // the Symbol Maker was on screen at the end of the last run
+};
+
+std::string fileText(const fs::path& p) {
+    std::stringstream text;
+    text << std::ifstream(p, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+TEST_F(DrawingProcess, TheLineAndBoxToolsDrawAnObjectThatIsSaved) {
+    struct Case {
+        const char* tool;
+        int type;
+    } cases[] = {{kLineTool, 1}, {kBoxTool, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        // Within one task-line row, from right to left and upwards: a box is stored normalised.
+        run("draw" + std::to_string(c.type) + ".kq4", [](SCHED& s) { s.nZoom = 100; },
+            std::string(c.tool) + ";" + drag(5000, 5280, 4000, 5170));
+        const std::vector<Words> objects = saved(c.type);
+        ASSERT_EQ(1u, objects.size());
+        const Words& o = objects[0];
+        if (c.type == 1) {
+            EXPECT_NEAR(5000, o[1], 15);
+            EXPECT_NEAR(5280, o[2], 15);
+            EXPECT_NEAR(4000, o[3], 15);
+            EXPECT_NEAR(5170, o[4], 15);
+        } else {
+            EXPECT_NEAR(4000, o[1], 15);
+            EXPECT_NEAR(5170, o[2], 15);
+            EXPECT_NEAR(5000, o[3], 15);
+            EXPECT_NEAR(5280, o[4], 15);
+        }
+        EXPECT_TRUE(saved(c.type == 1 ? 2 : 1).empty()) << "only the chosen tool's kind";
+    }
+}
+
+TEST_F(DrawingProcess, TheObjectToolMovesABoxByItsMiddle) {
+    run("move.kq4",
+        [](SCHED& s) {
+            s.nZoom = 100;
+            addBox(s, {1, 3000, 5000, 4000, 6000, 19, 18, 0});
+        },
+        std::string(kObjectTool) + ";" + drag(3500, 5500, 3800, 5700));
+    const std::vector<Words> boxes = saved(2);
+    ASSERT_EQ(1u, boxes.size());
+    const Words& b = boxes[0];
+    EXPECT_NEAR(3300, b[1], 15);
+    EXPECT_NEAR(5200, b[2], 20);
+    // Each corner is taken back from its pixel, so the size may differ by up to a pixel.
+    EXPECT_NEAR(1000, b[3] - b[1], 15) << "the size kept";
+    EXPECT_NEAR(1000, b[4] - b[2], 15);
+    EXPECT_EQ((std::array<int16_t, 3>{19, 18, 0}), (std::array<int16_t, 3>{b[5], b[6], b[7]}));
+}
+
+TEST_F(DrawingProcess, ADoubleClickOnABoxOpensItsAttributesAndOkStoresThem) {
+    const std::string log = run("attrib.kq4",
+                                [](SCHED& s) {
+                                    s.nZoom = 100;
+                                    addBox(s, {1, 3000, 5000, 4000, 6000, 19, 18, 0});
+                                },
+                                std::string(kObjectTool) + ";dbl:3500,5500",
+                                "BOXOBJATTRIB:1000#4,1001#2,1005#3,press=1");
+    EXPECT_NE(std::string::npos, log.find("dialog\tBOXOBJATTRIB\n")) << log;
+    const std::vector<Words> boxes = saved(2);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ((Words{1, 3000, 5000, 4000, 6000, 4, 2, 3}), boxes[0]) << "in place, the attributes chosen";
+}
+
+TEST_F(DrawingProcess, ADoubleClickOnTheSymbolPaletteOpensSymbolOptions) {
+    // The palette's first entry lies just below the tool strip.
+    const std::string log = run("palette.kq4", [](SCHED& s) { s.nZoom = 100; }, "tooldbl:10,58",
+                                "SymSel:1000#3,1005#12,press=1");
+    EXPECT_NE(std::string::npos, log.find("dialog\tSymSel\n")) << log;
+    ASSERT_TRUE(Start({chart.string()}));
+    SCHED& s = Chart(Charts().at(0));
+    EXPECT_EQ(3, s.aPaletteSym.shape()[0]);
+    EXPECT_EQ(12, s.aPaletteSym.fillColor()[0]);
+}
+
+TEST_F(DrawingProcess, TheSymbolMakerSavesAnOutlineAndOpensItAgain) {
+    const fs::path outline = fs::path(childkit::ShortSandboxRoot()).concat("-o.sym");
+    fs::remove(outline);
+    // Three points clicked on the grid, then File > Save answered with the file.
+    run("maker.kq4", [](SCHED&) {},
+        "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";maker:5,7;maker:21,21;maker:30,12;makercmd:5603", "",
+        outline.string());
+    EXPECT_TRUE(makerShown);
+    EXPECT_EQ("3       5       7       21      21      30      12      ", fileText(outline));
+    // File > Open of that file, a fourth point, File > Save.
+    run("maker2.kq4", [](SCHED&) {},
+        "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";makercmd:5604;maker:10,30;makercmd:5603", "",
+        outline.string() + "|" + outline.string());
+    EXPECT_EQ("4       5       7       21      21      30      12      10      30      ", fileText(outline));
+    fs::remove(outline);
+}
+
+} // namespace
