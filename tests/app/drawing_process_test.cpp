@@ -8,9 +8,12 @@
 #include "shell/file_state.h"
 #include "shell/shell_enums.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/kit/chart_objects.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/shell/program_fixture.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,7 @@ protected:
         EXPECT_TRUE(r.exited) << r.out;
         EXPECT_EQ(0, r.code) << r.out;
         EXPECT_TRUE(fs::exists(shot));
+        lastShot = QImage(QString::fromStdString(shot.string()));
         const fs::path makerShot = box.home / "shot-maker.png";
         makerShown = fs::exists(makerShot);
         if (const char* keep = std::getenv("KEEP_DRAWING_SHOTS")) {
@@ -107,6 +111,7 @@ protected:
         return s + ";up:" + std::to_string(x1) + "," + std::to_string(y1);
     }
     fs::path chart;
+    QImage lastShot;         // the frame's picture at the end of the last run
     bool makerShown = false; // the Symbol Maker was on screen at the end of the last run
 };
 
@@ -202,6 +207,54 @@ TEST_F(DrawingProcess, TheSymbolMakerSavesAnOutlineAndOpensItAgain) {
         outline.string() + "|" + outline.string());
     EXPECT_EQ("4       5       7       21      21      30      12      10      30      ", fileText(outline));
     fs::remove(outline);
+}
+
+TEST_F(DrawingProcess, ImportGraphicsPlacesThePictureAtTheNextClick) {
+    // File > Import Graphics answered with a picture file, then a click on the paper.
+    const fs::path picture = fs::path(childkit::ShortSandboxRoot()).concat("-p.png");
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(QString::fromStdString(picture.string())));
+    run("picture.kq4", [](SCHED& s) { s.nZoom = 100; },
+        "cmd:" + std::to_string(CMD_IMPORTGRAPHICS) + ";down:4000,5000;up:4000,5000", "", picture.string());
+    ASSERT_TRUE(Start({chart.string()}));
+    SCHED& s = Chart(Charts().at(0));
+    ASSERT_EQ(0, s.nPictureLast) << "one picture placed";
+    const GRAPHICOBJ& p = kit::Picture(s, 0);
+    EXPECT_EQ(picture.string(), std::string(p.szPicPath));
+    EXPECT_NEAR(4000, p.nPicLeft, 20) << "at the click";
+    // On the screen: 55 pixels high and twice as wide, as the file is (the paper left of
+    // the toolbox and below the headings; the button bar and the palette hold red too).
+    QRect red;
+    for (int y = lastShot.height() / 5; y < lastShot.height() * 4 / 5; ++y)
+        for (int x = 40; x < lastShot.width() * 4 / 5; ++x)
+            if (lastShot.pixel(x, y) == qRgb(255, 0, 0)) red |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(55, red.height(), 2);
+    EXPECT_NEAR(110, red.width(), 3);
+    fs::remove(picture);
+}
+
+TEST_F(DrawingProcess, DeleteRemovesTheClickedObjectAndUndoPutsAMoveBack) {
+    struct Case {
+        const char* what;
+        std::string steps;
+        std::vector<Words> left;
+    } cases[] = {
+        {"delete", std::string(kObjectTool) + ";down:3500,5500;up:3500,5500;cmd:" + std::to_string(CMD_DELETE), {}},
+        {"move, then undo",
+         std::string(kObjectTool) + ";" + drag(3500, 5500, 3800, 5700) + ";cmd:" + std::to_string(CMD_UNDO),
+         {Words{1, 3000, 5000, 4000, 6000, 19, 18, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("undo.kq4",
+            [](SCHED& s) {
+                s.nZoom = 100;
+                addBox(s, {1, 3000, 5000, 4000, 6000, 19, 18, 0});
+            },
+            c.steps);
+        EXPECT_EQ(c.left, saved(2));
+    }
 }
 
 } // namespace
