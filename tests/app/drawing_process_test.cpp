@@ -10,6 +10,7 @@
 #include "tests/kit/chart_fixture.h"
 #include "tests/kit/chart_objects.h"
 #include "tests/kit/paint_pass.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/shell/program_fixture.h"
 
@@ -75,9 +76,7 @@ protected:
             fs::copy_file(shot, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
             if (makerShown) fs::copy_file(makerShot, fs::path(keep) / (name + "-maker.png"), fs::copy_options::overwrite_existing);
         }
-        std::stringstream text;
-        text << std::ifstream(log).rdbuf();
-        return text.str();
+        return processkit::ReadAll(log);
     }
     // The objects of type 1..3 in the saved chart, read again.
     std::vector<Words> saved(int type) {
@@ -114,12 +113,6 @@ protected:
     QImage lastShot;         // the frame's picture at the end of the last run
     bool makerShown = false; // the Symbol Maker was on screen at the end of the last run
 };
-
-std::string fileText(const fs::path& p) {
-    std::stringstream text;
-    text << std::ifstream(p, std::ios::binary).rdbuf();
-    return text.str();
-}
 
 TEST_F(DrawingProcess, TheLineAndBoxToolsDrawAnObjectThatIsSaved) {
     struct Case {
@@ -200,12 +193,12 @@ TEST_F(DrawingProcess, TheSymbolMakerSavesAnOutlineAndOpensItAgain) {
         "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";maker:5,7;maker:21,21;maker:30,12;makercmd:5603", "",
         outline.string());
     EXPECT_TRUE(makerShown);
-    EXPECT_EQ("3       5       7       21      21      30      12      ", fileText(outline));
+    EXPECT_EQ("3       5       7       21      21      30      12      ", processkit::ReadAll(outline));
     // File > Open of that file, a fourth point, File > Save.
     run("maker2.kq4", [](SCHED&) {},
         "cmd:" + std::to_string(CMD_SHOWSYMBOLMAKER) + ";makercmd:5604;maker:10,30;makercmd:5603", "",
         outline.string() + "|" + outline.string());
-    EXPECT_EQ("4       5       7       21      21      30      12      10      30      ", fileText(outline));
+    EXPECT_EQ("4       5       7       21      21      30      12      10      30      ", processkit::ReadAll(outline));
     fs::remove(outline);
 }
 

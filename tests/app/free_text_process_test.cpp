@@ -11,6 +11,7 @@
 #include "shell/shell_enums.h"
 #include "tests/kit/builder.h"
 #include "tests/kit/chart_fixture.h"
+#include "tests/app/process_charts.h"
 #include "tests/kit/child/child_process.h"
 #include "tests/kit/paint_pass.h"
 #include "tests/shell/program_fixture.h"
@@ -38,20 +39,10 @@ TEST(KorboFreeTextProcess, ATextTypedOnEmptyPaperIsInTheSavedChart) {
     fs::create_directories(root);
     KorboSandbox box(root);
     const fs::path chart = box.driveC / "texts.kq4";
-    kit::PreparePrinterAndFonts();
-    {
-        kit::ScopedChart c;
-        kit::SetUpPlainChart(*c);
-        c->nZoom = 100;
+    ASSERT_TRUE(processkit::WriteChart(chart, [](SCHED& c) {
+        c.nZoom = 100;
         kit::ChartBuilder().Lines(9).Cell(3, 0, 0, "Task");
-        OFSTRUCT of;
-        HFILE h = OpenFile(chart.string().c_str(), &of, OF_CREATE | OF_WRITE);
-        ASSERT_NE(HFILE_ERROR, h);
-        WriteChartV400(h);
-        _lclose(h);
-    }
-    kit::ReleasePrinterBlocks();
-    ResetProgramState();
+    }));
 
     // F12 twice: the selection tool, the object tool, the text tool. A press and release
     // on the paper right of the columns, "Hello", Enter, "World", then File > Save.
@@ -68,9 +59,7 @@ TEST(KorboFreeTextProcess, ATextTypedOnEmptyPaperIsInTheSavedChart) {
     ASSERT_TRUE(r.exited) << "timed out " << r.timedOut << ", signal " << r.signal << "\n" << r.out;
     EXPECT_EQ(0, r.code) << r.out;
     EXPECT_TRUE(fs::exists(shot));
-    std::stringstream shown;
-    shown << std::ifstream(boxes).rdbuf();
-    EXPECT_EQ("", shown.str()) << "no message box";
+    EXPECT_EQ("", processkit::ReadAll(boxes)) << "no message box";
 
     kit::PreparePrinterAndFonts();
     {
